@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/SingleApplication.h"
+
+#include <QStringList>
+
+class AppCore;
+
+class App : public SingleApplication
+{
+    Q_OBJECT
+public:
+    App(int &argc, char **argv);
+    ~App() override;
+
+    // True when this process has done its job (handed over to the running instance,
+    // written the release manifest) and must end.
+    bool handleArguments(const QStringList &arguments);
+
+    // Starts a downloaded installer that waits in the settings; true when one was started
+    // and this process must end.
+    static bool installUpdate();
+    // Writes "release.json" for the running version; always true.
+    static bool writeRelease();
+    // Whether a message from another start asks this instance to quit.
+    static bool isExitMessage(const QString &message);
+
+    void startCore();
+    void stopCore();
+    AppCore *appCore() const { return core; }
+
+public Q_SLOTS:
+    void handleMessage(const QString &message);
+
+private:
+    AppCore *core = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "app/AppCore.h"
+
+AppCore::AppCore(QObject *parent) : QObject(parent) {}
+
+AppCore::~AppCore() = default;
+
+void AppCore::stopServiceThread() {}

@@ -1,0 +1,139 @@
+#include "app/SingleApplication.h"
+
+#include "platform/SystemInfo.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+constexpr char Ack = 'A';
+constexpr quint32 MaxMessage = 1 << 20;
+// Local socket names live in the abstract namespace on Linux (no file, so nothing stale
+// after a crash); other systems ignore the option.
+constexpr auto SocketOptions = QLocalServer::AbstractNamespaceOption;
+} // namespace
+
+SingleApplication::SingleApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    const QString exe = QFileInfo(applicationFilePath()).canonicalFilePath();
+    const QByteArray scope = (SystemInfo::sessionScope() + QLatin1Char('\n') + exe).toUtf8();
+    name = QStringLiteral("vistrelle-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(scope, QCryptographicHash::Sha1).toHex().left(24));
+}
+
+SingleApplication::~SingleApplication() = default;
+
+bool SingleApplication::isRunning()
+{
+    if (server)
+        return false;
+    // Two processes starting at the same moment take turns: the lock covers the probe and
+    // the listen, so exactly one of them ends up listening. QLockFile clears the lock of a
+    // crashed holder by itself.
+    QLockFile lock(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(10000))
+        return true;
+
+    // Some systems let two servers listen on one name, so a successful listen proves
+    // nothing: ask first.
+    QLocalSocket probe;
+    probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    probe.connectToServer(name);
+    if (probe.waitForConnected(1000))
+        return true;
+
+    auto *candidate = new QLocalServer(this);
+    candidate->setSocketOptions(SocketOptions);
+    if (!candidate->listen(name)) {
+        QLocalServer::removeServer(name);
+        if (!candidate->listen(name)) {
+            delete candidate;
+            return true;
+        }
+    }
+    server = candidate;
+    connect(server, &QLocalServer::newConnection, this, &SingleApplication::onNewConnection);
+    return false;
+}
+
+bool SingleApplication::sendMessage(const QString &message, int timeout)
+{
+    // A second try covers an instance that ended between the probe and the delivery: this
+    // process then becomes the instance itself.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!isRunning())
+            return false;
+        if (deliver(message, timeout))
+            return true;
+    }
+    return false;
+}
+
+bool SingleApplication::deliver(const QString &message, int timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    for (;;) {
+        socket.connectToServer(name);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    QByteArray frame;
+    {
+        QDataStream out(&frame, QIODevice::WriteOnly);
+        out << message.toUtf8();
+    }
+    socket.write(frame);
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    while (socket.bytesAvailable() < 1) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
+    return socket.read(1) == QByteArray(1, Ack);
+}
+
+void SingleApplication::onNewConnection()
+{
+    while (QLocalSocket *socket = server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto *buffer = new QByteArray;
+        connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            if (buffer->size() < 4)
+                return;
+            QDataStream in(*buffer);
+            quint32 length = 0;
+            in >> length;
+            if (length == 0xFFFFFFFFu)
+                length = 0; // a null byte array
+            if (length > MaxMessage) {
+                socket->abort();
+                return;
+            }
+            if (quint64(buffer->size()) < 4 + quint64(length))
+                return;
+            const QString message = QString::fromUtf8(buffer->mid(4, int(length)));
+            buffer->clear();
+            socket->write(QByteArray(1, Ack));
+            socket->flush();
+            socket->disconnectFromServer();
+            Q_EMIT messageReceived(message);
+        });
+    }
+}

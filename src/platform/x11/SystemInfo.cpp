@@ -1,0 +1,24 @@
+#include "platform/SystemInfo.h"
+
+#include <QSysInfo>
+
+#include <unistd.h>
+
+QString SystemInfo::userAgentSystem()
+{
+    return QStringLiteral("X11; Linux ") + QSysInfo::currentCpuArchitecture();
+}
+
+QString SystemInfo::sessionScope()
+{
+    // The display belongs to the scope too: two X sessions of one user (or two test
+    // servers) each get their own instance.
+    return QStringLiteral("%1|%2|%3")
+        .arg(getuid())
+        .arg(qEnvironmentVariable("XDG_SESSION_ID"), qEnvironmentVariable("DISPLAY"));
+}
+
+QString SystemInfo::executableSuffix()
+{
+    return QString();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A source of 64 cryptographically secure random bits.
+class SecureRandom
+{
+public:
+    virtual ~SecureRandom();
+    virtual quint64 generate() = 0;
+
+    // The process-wide source, created on first use.
+    static SecureRandom *system();
+};

@@ -1,0 +1,44 @@
+#include "ProgramRunner.h"
+
+#include "XServer.h"
+
+ProgramRunner::ProgramRunner(const XServer &server) : env(server.environment())
+{
+    env.insert(QStringLiteral("VISTRELLE_HOME"), dir.path());
+}
+
+ProgramRunner::~ProgramRunner()
+{
+    for (QProcess *process : processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+            process->waitForFinished(1000);
+        }
+        delete process;
+    }
+}
+
+QProcess *ProgramRunner::start(const QStringList &arguments)
+{
+    auto *process = new QProcess;
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(executable(), arguments);
+    process->waitForStarted(5000);
+    processes.append(process);
+    return process;
+}
+
+int ProgramRunner::run(const QStringList &arguments, int timeout)
+{
+    return waitForExit(start(arguments), timeout);
+}
+
+int ProgramRunner::waitForExit(QProcess *process, int timeout)
+{
+    if (process->state() != QProcess::NotRunning && !process->waitForFinished(timeout))
+        return -1;
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
+}
