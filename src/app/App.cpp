@@ -2,6 +2,7 @@
 
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
+#include "app/MetaTypes.h"
 #include "app/Version.h"
 #include "util/Json.h"
 
@@ -27,6 +28,7 @@ App::App(int &argc, char **argv) : SingleApplication(argc, argv)
     setOrganizationName(QStringLiteral("Vistrelle"));
     setOrganizationDomain(QStringLiteral("vistrelle.app"));
     setQuitOnLastWindowClosed(false);
+    registerMetaTypes();
 
     connect(this, &SingleApplication::messageReceived, this, &App::handleMessage);
 

@@ -27,9 +27,8 @@ QString AppPaths::settingsFile()
 
 QString AppPaths::installerName(const Version &version)
 {
-    return QStringLiteral("%1-%2%3")
-        .arg(QCoreApplication::applicationName().toLower(), version.toString(),
-             SystemInfo::executableSuffix());
+    return QStringLiteral("%1-%2%3").arg(QCoreApplication::applicationName().toLower(),
+                                         version.toString(), SystemInfo::executableSuffix());
 }
 
 QString AppPaths::installerPath(const Version &version)

@@ -67,7 +67,8 @@ ChatId ChatId::fromBytes(const QByteArray &data)
     case 34: {
         const QByteArray decoded = Base32::decode(data);
         if (decoded.size() == Size)
-            std::copy_n(reinterpret_cast<const quint8 *>(decoded.constData()), Size, id.bytes.begin());
+            std::copy_n(reinterpret_cast<const quint8 *>(decoded.constData()), Size,
+                        id.bytes.begin());
         return id;
     }
     case Size:

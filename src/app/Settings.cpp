@@ -4,8 +4,7 @@
 
 Settings::Settings(const QString &fileName, QObject *parent)
     : QSettings(fileName, QSettings::IniFormat, parent)
-{
-}
+{}
 
 QVariant Settings::defaultValue(const QString &key) const
 {
@@ -38,8 +37,7 @@ void Settings::setDefault(const QString &key, const QVariant &value)
 void Settings::setValue(const QString &key, const QVariant &value, bool notify)
 {
     const auto def = defaults.constFind(key);
-    const QVariant current =
-        QSettings::value(key, def != defaults.constEnd() ? *def : QVariant());
+    const QVariant current = QSettings::value(key, def != defaults.constEnd() ? *def : QVariant());
     if (sameValue(current, value))
         return;
     if (def != defaults.constEnd() && sameValue(*def, value))

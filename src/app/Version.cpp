@@ -4,8 +4,7 @@
 
 Version::Version(qint32 major, qint32 minor, qint32 patch)
     : major(major), minor(minor), patch(patch)
-{
-}
+{}
 
 Version::Version(const QString &text)
 {

@@ -54,7 +54,8 @@ private Q_SLOTS:
         QVERIFY(x.mid(9, 3) != y.mid(9, 3));
         QCOMPARE(x.mid(12, 8), QByteArray(8, '\0'));
         QCOMPARE(a.type(), 'm');
-        const quint32 time = (quint8(x[0]) << 24) | (quint8(x[1]) << 16) | (quint8(x[2]) << 8) | quint8(x[3]);
+        const quint32 time =
+            (quint8(x[0]) << 24) | (quint8(x[1]) << 16) | (quint8(x[2]) << 8) | quint8(x[3]);
         QVERIFY(qAbs(qint64(time) - QDateTime::currentSecsSinceEpoch()) <= 1);
         // The counter counts up by one per id.
         const quint32 cx = (quint8(x[9]) << 16) | (quint8(x[10]) << 8) | quint8(x[11]);
@@ -139,8 +140,9 @@ private Q_SLOTS:
         QVERIFY(qAbs(capture.date - QDateTime::currentMSecsSinceEpoch()) < 5000);
         QCOMPARE(capture.type(), 0x51494D47);
         capture.body = "12345";
-        QCOMPARE(capture.toString(),
-                 QStringLiteral("QIMG/%1/0 4x3 - 5").arg(QString::fromLatin1(capture.id.toBase32())));
+        QCOMPARE(
+            capture.toString(),
+            QStringLiteral("QIMG/%1/0 4x3 - 5").arg(QString::fromLatin1(capture.id.toBase32())));
         QCOMPARE(capture.toString().section(QLatin1Char('/'), 1, 1).size(), 20);
 
         ImageItem opened;
@@ -163,9 +165,10 @@ private Q_SLOTS:
     void savedCopyPath()
     {
         const QDateTime local(QDate(2017, 3, 3), QTime(14, 5, 9), Qt::LocalTime);
-        QCOMPARE(ImageItem::savedCopyPath(QStringLiteral("C:/Users/Ann/Documents/Vistrelle"),
-                                          QStringLiteral("png"), local.toMSecsSinceEpoch()),
-                 QStringLiteral("C:/Users/Ann/Documents/Vistrelle/2017-03/2017-03-03_14-05-09.png"));
+        QCOMPARE(
+            ImageItem::savedCopyPath(QStringLiteral("C:/Users/Ann/Documents/Vistrelle"),
+                                     QStringLiteral("png"), local.toMSecsSinceEpoch()),
+            QStringLiteral("C:/Users/Ann/Documents/Vistrelle/2017-03/2017-03-03_14-05-09.png"));
     }
 };
 

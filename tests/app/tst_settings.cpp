@@ -94,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(!settings.defaultValue(QStringLiteral("Translation")).isValid());
         QCOMPARE(settings.value(QStringLiteral("Translation"), QStringLiteral("auto")),
                  QVariant(QStringLiteral("auto")));
-        QCOMPARE(settings.defaultValue(QStringLiteral("Translation")), QVariant(QStringLiteral("auto")));
+        QCOMPARE(settings.defaultValue(QStringLiteral("Translation")),
+                 QVariant(QStringLiteral("auto")));
 
         settings.setValue(QStringLiteral("Translation"), QStringLiteral("ru"));
         settings.sync();
@@ -116,7 +117,8 @@ private Q_SLOTS:
         QVERIFY(text.contains("[Update]\nReady=true"));
         QVERIFY(text.contains(QStringLiteral("/home/анна/Снимки").toUtf8()));
         Settings reopened(file());
-        QCOMPARE(reopened.value(QStringLiteral("SaveCopyIn")).toString(), QStringLiteral("/home/анна/Снимки"));
+        QCOMPARE(reopened.value(QStringLiteral("SaveCopyIn")).toString(),
+                 QStringLiteral("/home/анна/Снимки"));
     }
 
     void listenersOnceInOrderAndSilentWrites()

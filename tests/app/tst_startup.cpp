@@ -51,11 +51,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("form");
         QTest::addColumn<quint32>("key");
-        QTest::newRow("full") << "0.15.2" << "0.15.2" << quint32((15u << 12) | 2u);
-        QTest::newRow("two parts") << "1.2" << "1.2.0" << quint32(((1u << 12) | 2u) << 12);
-        QTest::newRow("empty") << "" << "0.0.0" << 0u;
-        QTest::newRow("garbage part") << "2.x.7" << "2.0.7" << quint32((2u << 24) | 7u);
-        QTest::newRow("extra parts") << "1.2.3.4" << "1.2.3" << quint32((1u << 24) | (2u << 12) | 3u);
+        QTest::newRow("full") << "0.15.2"
+                              << "0.15.2" << quint32((15u << 12) | 2u);
+        QTest::newRow("two parts") << "1.2"
+                                   << "1.2.0" << quint32(((1u << 12) | 2u) << 12);
+        QTest::newRow("empty") << ""
+                               << "0.0.0" << 0u;
+        QTest::newRow("garbage part") << "2.x.7"
+                                      << "2.0.7" << quint32((2u << 24) | 7u);
+        QTest::newRow("extra parts") << "1.2.3.4"
+                                     << "1.2.3" << quint32((1u << 24) | (2u << 12) | 3u);
     }
     void version()
     {
@@ -67,8 +72,10 @@ private Q_SLOTS:
 
     void versionOrder()
     {
-        QVERIFY(Version(QStringLiteral("0.16.0")).versionKey() > Version(QStringLiteral("0.15.9")).versionKey());
-        QVERIFY(Version(QStringLiteral("1.0.0")).versionKey() > Version(QStringLiteral("0.4095.4095")).versionKey());
+        QVERIFY(Version(QStringLiteral("0.16.0")).versionKey() >
+                Version(QStringLiteral("0.15.9")).versionKey());
+        QVERIFY(Version(QStringLiteral("1.0.0")).versionKey() >
+                Version(QStringLiteral("0.4095.4095")).versionKey());
         QCOMPARE(Version::current().toString(), QStringLiteral("0.15.2"));
     }
 
@@ -96,17 +103,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("installer");
         QTest::addColumn<bool>("started");
         const QString current = Version::current().toString();
-        QTest::newRow("not ready") << QVariantMap{{"Update/Ready", false}, {"Update/Version", current}}
-                                   << current << false;
-        QTest::newRow("same version") << QVariantMap{{"Update/Ready", true}, {"Update/Version", current}}
-                                      << current << true;
+        QTest::newRow("not ready")
+            << QVariantMap{{"Update/Ready", false}, {"Update/Version", current}} << current
+            << false;
+        QTest::newRow("same version")
+            << QVariantMap{{"Update/Ready", true}, {"Update/Version", current}} << current << true;
         QTest::newRow("newer") << QVariantMap{{"Update/Ready", true}, {"Update/Version", "0.16.0"}}
                                << "0.16.0" << true;
         QTest::newRow("older") << QVariantMap{{"Update/Ready", true}, {"Update/Version", "0.15.1"}}
                                << "0.15.1" << false;
         QTest::newRow("no version") << QVariantMap{{"Update/Ready", true}} << current << false;
-        QTest::newRow("installer missing") << QVariantMap{{"Update/Ready", true}, {"Update/Version", "0.16.0"}}
-                                           << QString() << false;
+        QTest::newRow("installer missing")
+            << QVariantMap{{"Update/Ready", true}, {"Update/Version", "0.16.0"}} << QString()
+            << false;
     }
     void installUpdate()
     {
@@ -131,7 +140,8 @@ private Q_SLOTS:
                 return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
             };
             QTRY_VERIFY_WITH_TIMEOUT(!contents().isEmpty(), 10000);
-            QCOMPARE(contents(), QByteArray("1 -update ") + QDir(home.path()).canonicalPath().toUtf8());
+            QCOMPARE(contents(),
+                     QByteArray("1 -update ") + QDir(home.path()).canonicalPath().toUtf8());
         } else {
             QTest::qWait(300);
             QVERIFY(!QFile::exists(marker));

@@ -38,14 +38,22 @@ QByteArray parameter(const QByteArray &header, const QByteArray &name)
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -132,7 +140,8 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
             break;
         const QByteArray head = buffer.left(end);
         const int lineEnd = head.indexOf("\r\n");
-        const QList<QByteArray> requestLine = head.left(lineEnd < 0 ? head.size() : lineEnd).split(' ');
+        const QList<QByteArray> requestLine =
+            head.left(lineEnd < 0 ? head.size() : lineEnd).split(' ');
         RecordedRequest request;
         request.method = requestLine.value(0);
         request.path = requestLine.value(1);
@@ -148,7 +157,11 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
                 if (lineStop < 0)
                     break;
                 bool ok = false;
-                const qsizetype size = buffer.mid(pos, lineStop - pos).split(';').value(0).trimmed().toLongLong(&ok, 16);
+                const qsizetype size = buffer.mid(pos, lineStop - pos)
+                                           .split(';')
+                                           .value(0)
+                                           .trimmed()
+                                           .toLongLong(&ok, 16);
                 if (!ok)
                     break;
                 if (buffer.size() < lineStop + 2 + size + 2)
@@ -200,7 +213,8 @@ void FakeHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply)
         socket->deleteLater();
         return;
     }
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         out += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto &header : reply.headers)

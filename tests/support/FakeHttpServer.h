@@ -23,7 +23,7 @@ struct MultipartPart
 struct RecordedRequest
 {
     QByteArray method;
-    QByteArray path; // with the query
+    QByteArray path;                      // with the query
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
     QList<MultipartPart> parts; // filled for multipart bodies

@@ -1,0 +1,50 @@
+#include "pipeline/SaveTask.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+QByteArray encodePng(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+SaveTask::SaveTask(const ChatId &id, const QImage &image, const QString &fileName,
+                   const QByteArray &body, const QSize &thumbnailSize)
+    : id(id), body(body), image(image), thumbnailSize(thumbnailSize), fileName(fileName)
+{}
+
+void SaveTask::run()
+{
+    if (!image.isNull()) {
+        if (body.isEmpty())
+            body = encodePng(image);
+        Thumbnail thumbnail;
+        if (thumbnailSize.width() >= 0 && thumbnailSize.height() >= 0) {
+            if (image.width() > ThumbnailLimit || image.height() > ThumbnailLimit)
+                thumbnail.image =
+                    image.scaled(thumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            else
+                thumbnail.image = image;
+            thumbnail.data = encodePng(thumbnail.image);
+        }
+        Q_EMIT ready(id, body, thumbnail);
+    }
+    if (fileName.isEmpty() || body.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    // Written beside the final name and renamed into place, so a crash never leaves a
+    // half-written copy under that name.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(body);
+        file.commit();
+    }
+}

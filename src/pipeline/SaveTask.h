@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/ChatId.h"
+#include "app/Thumbnail.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRunnable>
+#include <QSize>
+
+// Encodes an image (unless its bytes are at hand), makes its thumbnail and writes an
+// optional copy to disk, on a pool thread.
+class SaveTask : public QObject, public QRunnable
+{
+    Q_OBJECT
+public:
+    static constexpr int ThumbnailLimit = 32;
+
+    // A negative thumbnail size means no thumbnail; an empty file name means no copy.
+    SaveTask(const ChatId &id, const QImage &image, const QString &fileName, const QByteArray &body,
+             const QSize &thumbnailSize);
+
+    void run() override;
+
+Q_SIGNALS:
+    void ready(ChatId id, QByteArray body, Thumbnail thumbnail = Thumbnail());
+
+private:
+    ChatId id;
+    QByteArray body;
+    QImage image;
+    QSize thumbnailSize;
+    QString fileName;
+};
