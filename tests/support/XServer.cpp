@@ -18,6 +18,8 @@ XServer::XServer(const Options &options)
 
 XServer::~XServer()
 {
+    if (helperConnection)
+        xcb_disconnect(helperConnection);
     for (QProcess *client : clients) {
         client->terminate();
         if (!client->waitForFinished(3000))
@@ -37,11 +39,21 @@ bool XServer::start(const Options &options)
 {
     QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                      QStringLiteral("tcp"), QStringLiteral("-noreset")};
-    if (options.xinerama)
+    // Xvfb would stack several screens of one desktop at the same origin, so they become
+    // RandR monitors side by side on one screen instead (after the start, below).
+    const bool monitors = options.xinerama && options.screens.size() > 1;
+    QList<QSize> screens = options.screens;
+    if (monitors) {
+        QSize desktop(0, 0);
+        for (const QSize &size : options.screens)
+            desktop = QSize(desktop.width() + size.width(), qMax(desktop.height(), size.height()));
+        screens = {desktop};
+    } else if (options.xinerama) {
         args << QStringLiteral("+xinerama");
-    for (int i = 0; i < options.screens.size(); ++i)
+    }
+    for (int i = 0; i < screens.size(); ++i)
         args << QStringLiteral("-screen") << QString::number(i)
-             << QStringLiteral("%1x%2x24").arg(options.screens[i].width()).arg(options.screens[i].height());
+             << QStringLiteral("%1x%2x24").arg(screens[i].width()).arg(screens[i].height());
     xvfb.start(QStringLiteral("Xvfb"), args);
     if (!xvfb.waitForStarted(5000)) {
         failure = QStringLiteral("Xvfb did not start");
@@ -56,14 +68,43 @@ bool XServer::start(const Options &options)
             break;
     }
     if (!number.contains('\n')) {
-        failure = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(xvfb.readAllStandardError());
+        failure = QStringLiteral("Xvfb gave no display: ") +
+                  QString::fromLocal8Bit(xvfb.readAllStandardError());
         return false;
     }
     displayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
+    if (monitors) {
+        int x = 0;
+        for (int i = 0; i < options.screens.size(); ++i) {
+            const QSize size = options.screens[i];
+            // The first takes over Xvfb's only output, which then shows no monitor of its own.
+            int exitCode = -1;
+            run(QStringLiteral("xrandr"),
+                {QStringLiteral("--setmonitor"),
+                 (i == 0 ? QStringLiteral("*XVFB-%1") : QStringLiteral("XVFB-%1")).arg(i),
+                 QStringLiteral("%1/%2x%3/%4+%5+0")
+                     .arg(size.width())
+                     .arg(size.width() * 254 / 960)
+                     .arg(size.height())
+                     .arg(size.height() * 254 / 960)
+                     .arg(x),
+                 i == 0 ? QStringLiteral("screen") : QStringLiteral("none")},
+                10000, &exitCode);
+            if (exitCode != 0) {
+                failure = QStringLiteral("xrandr could not add the monitors");
+                return false;
+            }
+            x += size.width();
+        }
+    }
+
     if (options.windowManager) {
         spawn(QStringLiteral("openbox"), {});
-        if (!waitFor([this] { return selectionOwner(QStringLiteral("WM_S0")) != 0; }, 15000)) {
+        // Owning the selection is not enough: openbox drops map requests made while it
+        // still starts up, so wait until it frames a window.
+        if (!waitFor([this] { return selectionOwner(QStringLiteral("WM_S0")) != 0; }, 15000) ||
+            !waitFor([this] { return windowManagerFrames(); }, 15000)) {
             failure = QStringLiteral("the window manager did not come up");
             return false;
         }
@@ -157,9 +198,96 @@ quint32 XServer::selectionOwner(const QString &selection) const
 QList<quint32> XServer::findWindows(const QString &name) const
 {
     QList<quint32> windows;
-    const QByteArray out = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), name});
+    const QByteArray out =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), name});
     for (const QByteArray &line : out.split('\n'))
         if (!line.trimmed().isEmpty())
             windows.append(line.trimmed().toUInt());
     return windows;
+}
+
+bool XServer::windowManagerFrames() const
+{
+    xcb_connection_t *c = helper();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(c, probe);
+    xcb_flush(c);
+    const bool framed = waitFor(
+        [c, probe, root] {
+            xcb_query_tree_reply_t *tree =
+                xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
+            const bool reparented = tree && tree->parent != root;
+            free(tree);
+            return reparented;
+        },
+        1000);
+    xcb_destroy_window(c, probe);
+    sync();
+    return framed;
+}
+
+xcb_connection_t *XServer::helper() const
+{
+    if (!helperConnection)
+        helperConnection = xcb_connect(displayName.toLocal8Bit().constData(), nullptr);
+    return helperConnection;
+}
+
+void XServer::sync() const
+{
+    xcb_connection_t *c = helper();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+quint32 XServer::atom(const QString &name) const
+{
+    xcb_connection_t *c = helper();
+    const QByteArray text = name.toLatin1();
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, text.size(), text.constData()), nullptr);
+    const quint32 atom = reply ? reply->atom : 0;
+    free(reply);
+    return atom;
+}
+
+quint32 XServer::createWindow(const QRect &geometry, quint32 parent)
+{
+    xcb_connection_t *c = helper();
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, parent ? parent : screen->root,
+                      qint16(geometry.x()), qint16(geometry.y()), quint16(geometry.width()),
+                      quint16(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    sync();
+    return window;
+}
+
+void XServer::destroyWindow(quint32 window)
+{
+    xcb_destroy_window(helper(), window);
+    sync();
+}
+
+void XServer::setProperty(quint32 window, const QString &name, const QString &type,
+                          const QList<quint32> &values)
+{
+    xcb_connection_t *c = helper();
+    if (!window)
+        window = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(name), atom(type), 32,
+                        quint32(values.size()), values.constData());
+    sync();
+}
+
+void XServer::deleteProperty(quint32 window, const QString &name)
+{
+    xcb_connection_t *c = helper();
+    if (!window)
+        window = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_delete_property(c, window, atom(name));
+    sync();
 }

@@ -2,10 +2,13 @@
 
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <functional>
+
+struct xcb_connection_t;
 
 // A private Xvfb for tests of the real program, optionally with a window manager and a
 // tray host. Everything it started is stopped when it goes.
@@ -15,7 +18,9 @@ public:
     struct Options
     {
         QList<QSize> screens = {QSize(1280, 800)};
-        bool xinerama = false; // several screens as one desktop
+        // Several screens as one desktop, side by side from the left and aligned at the top
+        // (RandR monitors of one Xvfb screen).
+        bool xinerama = false;
         bool windowManager = true;
         bool tray = true;
     };
@@ -40,14 +45,29 @@ public:
     // Top-level windows whose WM_NAME or WM_CLASS contains the text (xdotool search).
     QList<quint32> findWindows(const QString &name) const;
 
+    // Raw windows and properties, for faking what a window manager leaves on the server.
+    // Windows are never mapped and live until destroyed or until the server goes; every
+    // call has reached the server when it returns. Window 0 stands for the root window.
+    quint32 atom(const QString &name) const;
+    quint32 createWindow(const QRect &geometry, quint32 parent = 0);
+    void destroyWindow(quint32 window);
+    // A 32-bit property of the given type ("WINDOW", "CARDINAL", "ATOM"...).
+    void setProperty(quint32 window, const QString &name, const QString &type,
+                     const QList<quint32> &values);
+    void deleteProperty(quint32 window, const QString &name);
+
 private:
     bool start(const Options &options);
     bool waitFor(const std::function<bool()> &condition, int timeout) const;
     QProcess *spawn(const QString &program, const QStringList &arguments);
+    xcb_connection_t *helper() const;
+    bool windowManagerFrames() const;
+    void sync() const;
 
     QProcess xvfb;
     QList<QProcess *> clients;
     QString displayName;
     QString failure;
     bool ready = false;
+    mutable xcb_connection_t *helperConnection = nullptr;
 };

@@ -1,0 +1,68 @@
+#include "capture/Grabber.h"
+
+#include "app/ImageItem.h"
+#include "capture/ICapture.h"
+#include "capture/QtCapture.h"
+#include "platform/SystemCapture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+Grabber::Grabber(QObject *parent) : Grabber({SystemCapture::create(), new QtCapture}, parent) {}
+
+Grabber::Grabber(const QList<ICapture *> &backends, QObject *parent)
+    : QObject(parent), backends(backends)
+{}
+
+Grabber::~Grabber()
+{
+    qDeleteAll(backends);
+}
+
+void Grabber::grabFullScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QRect rect;
+    if (screens.size() < 2) {
+        if (QScreen *primary = QGuiApplication::primaryScreen())
+            rect = primary->geometry();
+    } else {
+        for (QScreen *screen : screens)
+            rect |= screen->geometry();
+    }
+    picture = grabWith(rect, int(screens.size()));
+}
+
+void Grabber::grabForegroundWindow()
+{
+    picture = grabWith(SystemCapture::foregroundWindowRect(), 1);
+}
+
+void Grabber::emitReady()
+{
+    Q_EMIT ready(UploadItemPtr(new ImageItem(captureMode, picture.toImage())));
+}
+
+void Grabber::regionGrabbed(const QPixmap &pixmap)
+{
+    // A null picture means the user cancelled the selection.
+    if (pixmap.isNull())
+        return;
+    picture = pixmap;
+    emitReady();
+}
+
+void Grabber::regionUpdated(const QRect &rect)
+{
+    lastRegion = rect;
+}
+
+QPixmap Grabber::grabWith(const QRect &rect, int screens) const
+{
+    for (ICapture *backend : backends) {
+        const QPixmap pixmap = backend->grab(0, rect, screens, cursor);
+        if (!pixmap.isNull())
+            return pixmap;
+    }
+    return QPixmap();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/UploadItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QRect>
+
+class ICapture;
+
+// Turns capture requests into image items: the whole desktop, the foreground window, or a
+// region chosen on the overlay. Back-ends are tried in order until one delivers pixels.
+class Grabber : public QObject
+{
+    Q_OBJECT
+public:
+    // The system's back-end first, the toolkit's grab second.
+    explicit Grabber(QObject *parent = nullptr);
+    // Takes ownership of the back-ends, tried in the given order.
+    Grabber(const QList<ICapture *> &backends, QObject *parent = nullptr);
+    ~Grabber() override;
+
+    bool captureCursor() const { return cursor; }
+    void setCaptureCursor(bool on) { cursor = on; }
+    // 0 full screen, 1 region, 2 active window; becomes the kind of the next item.
+    int mode() const { return captureMode; }
+    void setMode(int mode) { captureMode = mode; }
+    // The last captured picture; null when every back-end failed.
+    QPixmap pixmap() const { return picture; }
+    // The last rectangle the region overlay reported.
+    QRect region() const { return lastRegion; }
+
+    void grabForegroundWindow();
+    void emitReady();
+
+Q_SIGNALS:
+    void ready(UploadItemPtr item);
+
+public Q_SLOTS:
+    void grabFullScreen();
+    void regionGrabbed(const QPixmap &pixmap);
+    void regionUpdated(const QRect &rect);
+
+private:
+    QPixmap grabWith(const QRect &rect, int screens) const;
+
+    bool cursor = true;
+    int captureMode = 0;
+    QList<ICapture *> backends;
+    QPixmap picture;
+    QRect lastRegion;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <qwindowdefs.h>
+
+// One way of copying pixels off the screen; the grabber tries several in turn.
+class ICapture
+{
+public:
+    virtual ~ICapture() = default;
+
+    virtual bool isAvailable() const = 0;
+    // The pixels of `rect` in the coordinates of `window` (0: the whole desktop), with the
+    // mouse cursor drawn in when `cursor` is set and the back-end can do it. `screens` is
+    // the number of screens. A null pixmap means failure.
+    virtual QPixmap grab(WId window, const QRect &rect, int screens, bool cursor) = 0;
+};
