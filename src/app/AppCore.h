@@ -1,15 +1,101 @@
 #pragma once
 
-#include <QObject>
+#include "app/ISettingsListener.h"
+#include "app/IVistrelle.h"
+#include "app/Thumbnail.h"
+#include "app/UploadItem.h"
+#include "pipeline/UploadResult.h"
+#include "plugins/IProviderListener.h"
 
-// Owns every long-lived part of the running program.
-class AppCore : public QObject
+#include <QMap>
+#include <QObject>
+#include <QSet>
+
+class Grabber;
+class Hooks;
+class IProvider;
+class Observers;
+class PluginManager;
+class Providers;
+class QRunnable;
+class RecentModel;
+class ServiceThread;
+class Settings;
+class ShareHistoryDB;
+class ShareNet;
+class TrayIcon;
+
+// Owns every long-lived part of the running program and moves each image from capture
+// through saving and upload into the history.
+class AppCore : public QObject,
+                public IProviderListener,
+                public IVistrelle,
+                public ISettingsListener
 {
     Q_OBJECT
 public:
+    static constexpr qint64 MaxFileSize = 10 * 1024 * 1024;
+
     explicit AppCore(QObject *parent = nullptr);
     ~AppCore() override;
 
     // Ends the background thread; called before the core is deleted.
     void stopServiceThread();
+
+    ISettings *settings() override;
+    ITranslation *translation() override;
+    QString edition() override;
+    void request(const ChatId &id, const QString &provider, const QVariant &data) override;
+    void onSettingsChanged(const QString &key, const QVariant &value) override;
+
+    // Deletes a published image at its provider.
+    void remove(const QString &deletehash, const QString &provider);
+
+    Providers *providers() const { return registry; }
+    ShareHistoryDB *history() const { return historyDb; }
+    Grabber *grabber() const { return grab; }
+    ServiceThread *serviceThread() const { return thread; }
+    // Null until the upload dispatcher is known.
+    RecentModel *recentModel() const { return model; }
+    TrayIcon *trayIcon() const { return tray; }
+
+public Q_SLOTS:
+    void add(QRunnable *task);
+    void add(UploadItemPtr item);
+    void grabRect();
+    void grabScreen();
+    void grabWindow();
+    void openFile();
+    void openFile(const QString &fileName);
+    void onEditingFinished(UploadItemPtr item);
+    void onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail);
+    void onTaskReady(qint64 counter, QObject *object);
+    void onUploadFinished(UploadResult result);
+    void onUploadProgress(ChatId id, int percent);
+    void startTasks();
+
+private:
+    // The provider uploads go to: the current one, else the default of "Provider".
+    IProvider *uploadProvider() const;
+    // Where a copy of the image goes: below "SaveCopyIn" when copies are wanted or the
+    // image stays local; empty otherwise.
+    QString copyPath(const QString &suffix, qint64 date) const;
+    void dispatch(const UploadItemPtr &item, IProvider *provider);
+
+    Settings *store;
+    PluginManager *plugins;
+    ShareHistoryDB *historyDb;
+    Providers *registry;
+    Grabber *grab;
+    ServiceThread *thread;
+    qint64 netCounter = -1;
+    Observers *observers;
+    Hooks *hooks;
+    ShareNet *net = nullptr;
+    RecentModel *model = nullptr;
+    TrayIcon *tray = nullptr;
+    QList<QRunnable *> pendingTasks;
+    QMap<ChatId, UploadItemPtr> items;
+    // Saved items that wait for the dispatcher to become known.
+    QList<ChatId> waiting;
 };

@@ -1,0 +1,293 @@
+#include "FakeHostPlugins.h"
+#include "FakeHttpServer.h"
+#include "XTestMain.h"
+
+#include "app/AppCore.h"
+#include "app/AppPaths.h"
+#include "app/Settings.h"
+#include "capture/Grabber.h"
+#include "pipeline/ServiceThread.h"
+#include "plugins/IProvider.h"
+#include "plugins/Providers.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+Q_IMPORT_PLUGIN(FakeHostA)
+Q_IMPORT_PLUGIN(FakeHostB)
+Q_IMPORT_PLUGIN(RecordingObserver)
+
+namespace {
+struct Row
+{
+    QString provider, link, file;
+};
+
+class OrderTask : public QRunnable
+{
+public:
+    OrderTask(QList<int> *order, int n) : order(order), n(n) {}
+    void run() override { order->append(n); }
+
+private:
+    QList<int> *order;
+    int n;
+};
+} // namespace
+
+// The core on a private X server: captures and files travel to the history.
+class TestCore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *home = nullptr;
+    AppCore *core = nullptr;
+    FakeHttpServer *hostA = nullptr;
+    FakeHttpServer *hostB = nullptr;
+
+    void startCore(const QVariantMap &settings)
+    {
+        QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("FirstRun"), false);
+        ini.setValue(QStringLiteral("SaveCopyIn"), home->filePath(QStringLiteral("shots")));
+        ini.setValue(QStringLiteral("Servers/hosta"), hostA->url(QStringLiteral("/upload")));
+        ini.setValue(QStringLiteral("Servers/hostb"), hostB->url(QStringLiteral("/upload")));
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+        core = new AppCore;
+    }
+
+    QList<Row> rows()
+    {
+        QList<Row> result;
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("history")));
+        q.exec(QStringLiteral("SELECT provider, link, file FROM uploads ORDER BY id"));
+        while (q.next())
+            result.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        return result;
+    }
+
+    static QByteArray png(int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(home->filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+public:
+    explicit TestCore(XServer &) {}
+
+private Q_SLOTS:
+    void init()
+    {
+        home = new QTemporaryDir;
+        qputenv("VISTRELLE_HOME", home->path().toUtf8());
+        hostA = new FakeHttpServer;
+        hostB = new FakeHttpServer;
+        RecordingObserver::events().clear();
+    }
+
+    void cleanup()
+    {
+        if (core) {
+            core->stopServiceThread();
+            delete core;
+            core = nullptr;
+        }
+        delete hostA;
+        delete hostB;
+        delete home;
+    }
+
+    void captureKeptLocallyWithCopy()
+    {
+        const QString shots = home->filePath(QStringLiteral("shots"));
+        startCore({{"Provider", "none"}, {"SaveCopy", true}, {"SaveCopyIn", shots}});
+        core->grabScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
+        const Row row = rows().first();
+        QCOMPARE(row.provider, QStringLiteral("none"));
+        QVERIFY(row.file.startsWith(shots + QLatin1Char('/')));
+        QVERIFY(row.file.endsWith(QStringLiteral(".png")));
+        QCOMPARE(row.link, QUrl::fromLocalFile(row.file).toString());
+        QTRY_VERIFY(QFile::exists(row.file));
+        const QImage saved(row.file);
+        QCOMPARE(saved.size(), QGuiApplication::primaryScreen()->geometry().size());
+        QCOMPARE(RecordingObserver::events(), (QStringList{"capture/fullscreen/", "upload/none/"}));
+    }
+
+    void localProviderAlwaysKeepsACopy()
+    {
+        startCore({{"Provider", "none"}, {"SaveCopy", false}});
+        core->grabScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
+        const Row row = rows().first();
+        QVERIFY(row.file.startsWith(home->filePath(QStringLiteral("shots/"))));
+        QCOMPARE(row.link, QUrl::fromLocalFile(row.file).toString());
+        QTRY_VERIFY(QFile::exists(row.file));
+    }
+
+    void failedUploadIsRetriedOnceOnFailback()
+    {
+        hostA->enqueue(500, "{}");
+        hostB->enqueue(200, "{\"link\":\"https://b.example.test/1.png\"}");
+        startCore({{"Provider", "hosta"}, {"FailbackProvider", "hostb"}});
+        core->grabScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
+        QCOMPARE(rows().first().provider, QStringLiteral("hostb"));
+        QCOMPARE(rows().first().link, QStringLiteral("https://b.example.test/1.png"));
+        QCOMPARE(hostA->requests().size(), 1);
+        QCOMPARE(hostB->requests().size(), 1);
+        QVERIFY(hostB->requests().first().body.startsWith("\x89PNG"));
+        QCOMPARE(RecordingObserver::events().filter(QStringLiteral("retry/")),
+                 QStringList{"retry/hostb/"});
+    }
+
+    void imgurFailureRetriedOnPlarion()
+    {
+        hostA->enqueue(500, "{\"data\":{\"error\":\"Over capacity\"}}");
+        hostB->enqueue(200, "{\"id\":\"p9\",\"link\":\"http://plarion.example.test/p9.png\","
+                            "\"deletehash\":\"d9\"}");
+        // The default provider and failback.
+        startCore({{"Servers/Imgur", hostA->url()},
+                   {"Servers/Plarion", hostB->url(QStringLiteral("/client.php"))}});
+        QCOMPARE(core->providers()->current()->id(), QStringLiteral("imgur"));
+        core->grabScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
+        QCOMPARE(rows().first().provider, QStringLiteral("plarion"));
+        QCOMPARE(rows().first().link, QStringLiteral("http://plarion.example.test/p9.png"));
+        QCOMPARE(hostA->requests().first().path, QByteArray("/3/image"));
+        QCOMPARE(hostB->requests().first().path, QByteArray("/client.php"));
+        QCOMPARE(RecordingObserver::events().filter(QStringLiteral("retry/")),
+                 QStringList{"retry/plarion/"});
+    }
+
+    void failedRetryIsFinal_data()
+    {
+        QTest::addColumn<QString>("failback");
+        QTest::addColumn<int>("retries");
+        QTest::newRow("failback none") << "none" << 0;
+        QTest::newRow("failback unknown") << "nowhere" << 0;
+        QTest::newRow("failback fails too") << "hostb" << 1;
+    }
+    void failedRetryIsFinal()
+    {
+        QFETCH(QString, failback);
+        QFETCH(int, retries);
+        ScriptedReply failure;
+        failure.status = 500;
+        hostA->setDefaultReply(failure);
+        hostB->setDefaultReply(failure);
+        startCore({{"Provider", "hosta"}, {"FailbackProvider", failback}});
+        core->grabScreen();
+        QVERIFY(hostA->waitForRequests(1));
+        QTest::qWait(700);
+        QCOMPARE(hostA->requests().size(), 1);
+        QCOMPARE(hostB->requests().size(), retries);
+        QCOMPARE(RecordingObserver::events().filter(QStringLiteral("retry/")).size(), retries);
+        QVERIFY(rows().isEmpty());
+    }
+
+    void tasksOfOneTurnStartTogetherInOrder()
+    {
+        startCore({{"Provider", "none"}});
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QList<int> order;
+        core->add(new OrderTask(&order, 1));
+        core->add(new OrderTask(&order, 2));
+        QThreadPool::globalInstance()->waitForDone(200);
+        QVERIFY(order.isEmpty()); // nothing starts before the event loop turns
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(order, (QList<int>{1, 2}));
+        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+    }
+
+    void openedFiles()
+    {
+        const QString shots = home->filePath(QStringLiteral("shots"));
+        startCore({{"Provider", "none"}, {"SaveCopy", true}, {"SaveCopyIn", shots}});
+        const QByteArray jpeg = [] {
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPG");
+            return bytes;
+        }();
+        const QByteArray image = png(40, 30);
+        const qint64 limit = AppCore::MaxFileSize;
+        core->openFile(writeFile(QStringLiteral("photo.jpg"), jpeg));
+        core->openFile(writeFile(QStringLiteral("big.png"),
+                                 image + QByteArray(limit + 1 - image.size(), '\0')));
+        core->openFile(writeFile(QStringLiteral("notes.txt"), "just text"));
+        core->openFile(home->filePath(QStringLiteral("missing.png")));
+        core->openFile(QString());
+        core->openFile(
+            writeFile(QStringLiteral("limit.png"), image + QByteArray(limit - image.size(), '\0')));
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 10000);
+        QTest::qWait(300);
+        QCOMPARE(rows().size(), 2);
+
+        const QList<Row> stored = rows();
+        const Row jpegRow = stored[0].file.endsWith(QStringLiteral(".jpg")) ? stored[0] : stored[1];
+        const Row pngRow = stored[0].file.endsWith(QStringLiteral(".jpg")) ? stored[1] : stored[0];
+        QVERIFY(jpegRow.file.endsWith(QStringLiteral(".jpg")));
+        QVERIFY(pngRow.file.endsWith(QStringLiteral(".png")));
+        QTRY_VERIFY(QFile::exists(jpegRow.file));
+        QFile copy(jpegRow.file);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), jpeg);
+        QCOMPARE(core->settings()->value(QStringLiteral("LastOpenDir")).toString(),
+                 QDir(home->path()).absolutePath());
+    }
+
+    void captureBeforeTheDispatcherIsKnown()
+    {
+        startCore({{"Provider", "none"}});
+        QVERIFY(!core->serviceThread()->isReady());
+        core->grabScreen();
+        core->grabWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 10000);
+    }
+
+    void settingsReachTheirParts()
+    {
+        startCore({{"Provider", "hosta"}});
+        QCOMPARE(core->providers()->current()->id(), QStringLiteral("hosta"));
+        core->settings()->setValue(QStringLiteral("Provider"), QStringLiteral("hostb"));
+        QCOMPARE(core->providers()->current()->id(), QStringLiteral("hostb"));
+        core->settings()->setValue(QStringLiteral("CaptureMouse"), false);
+        QVERIFY(!core->grabber()->captureCursor());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    XServer::Options options;
+    options.tray = false;
+    options.windowManager = false;
+    return runOnXServer<TestCore>(argc, argv, options);
+}
+
+#include "tst_core.moc"
