@@ -1,0 +1,133 @@
+#include "FakeHttpServer.h"
+#include "ProgramRunner.h"
+#include "XTestMain.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QWidget>
+
+// The real program in a real tray: a click captures, the upload's link lands on the
+// clipboard and the tray window lists it.
+class TestTray : public QObject
+{
+    Q_OBJECT
+
+    XServer &server;
+
+    // The program's icon window inside the tray host.
+    quint32 trayIcon() const
+    {
+        const QByteArray ids = server.run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("vistrelle")});
+        for (const QByteArray &id : ids.split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            const QByteArray geometry =
+                server.run(QStringLiteral("xdotool"),
+                           {QStringLiteral("getwindowgeometry"), QString::fromLatin1(id)});
+            if (geometry.contains("Geometry: 22x22") || geometry.contains("Geometry: 24x24"))
+                return id.trimmed().toUInt();
+        }
+        return 0;
+    }
+
+    void click(quint32 window, int button)
+    {
+        server.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                    QString::number(window), QStringLiteral("10"), QStringLiteral("10"),
+                    QStringLiteral("click"), QString::number(button)});
+    }
+
+    QString clipboard() const
+    {
+        return QString::fromUtf8(
+            server.run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                 QStringLiteral("clipboard")}));
+    }
+
+    QImage screenshot(const QString &file) const
+    {
+        server.run(QStringLiteral("import"),
+                   {QStringLiteral("-window"), QStringLiteral("root"), file});
+        return QImage(file);
+    }
+
+public:
+    explicit TestTray(XServer &server) : server(server) {}
+
+private Q_SLOTS:
+    void clickCapturesUploadsAndLists()
+    {
+        FakeHttpServer imgur;
+        imgur.enqueue(200, "{\"data\":{\"id\":\"xyz\",\"link\":\"https://i.example.test/xyz.png\","
+                           "\"deletehash\":\"d\",\"width\":1280,\"height\":800,\"size\":999}}");
+        ProgramRunner runner(server);
+        {
+            QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Editor"), false);
+            ini.setValue(QStringLiteral("CaptureMouse"), false);
+            ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
+        }
+        runner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(trayIcon() != 0, 15000);
+
+        // A screen that shows one colour, so its thumbnail can be found later.
+        QWidget backdrop;
+        backdrop.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        backdrop.setStyleSheet(QStringLiteral("background: #ff00ff"));
+        backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(0, 0, 0, -40));
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+        QTest::qWait(300);
+
+        click(trayIcon(), 1);
+        QVERIFY(imgur.waitForRequests(1, 15000));
+        const RecordedRequest upload = imgur.requests().first();
+        QCOMPARE(upload.path, QByteArray("/3/image"));
+        const QImage sent = QImage::fromData(upload.part("image").body);
+        QCOMPARE(sent.size(), QGuiApplication::primaryScreen()->geometry().size());
+        QCOMPARE(sent.pixelColor(sent.width() / 2, sent.height() / 2), QColor(255, 0, 255));
+
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://i.example.test/xyz.png"),
+                                  10000);
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(runner.home() + QStringLiteral("/history.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QTRY_VERIFY(q.exec(QStringLiteral("SELECT link FROM uploads")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("https://i.example.test/xyz.png"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+
+        backdrop.hide();
+        QTest::qWait(300);
+        click(trayIcon(), 3);
+        QTest::qWait(1000);
+        const QImage shot = screenshot(QDir::temp().filePath(QStringLiteral("vistrelle-tray.png")));
+        QVERIFY(!shot.isNull());
+        // The window sits next to the icon; its list shows the magenta thumbnail.
+        int magenta = 0;
+        for (int y = shot.height() / 2; y < shot.height(); ++y)
+            for (int x = shot.width() / 2; x < shot.width(); ++x)
+                magenta += shot.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
+        QVERIFY2(magenta > 200, qPrintable(QString::number(magenta)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runOnXServer<TestTray>(argc, argv, XServer::Options());
+}
+
+#include "tst_tray.moc"
