@@ -19,7 +19,9 @@ struct UploadResult
     QString provider;
     QVariant data; // the host's reply object, when it could be read
 
-    bool failed() const { return error != 0 || status != 200; }
+    // No stored image counts as a failure too: a host that answers 200 without a link
+    // has not published anything.
+    bool failed() const { return error != 0 || status != 200 || images.isEmpty(); }
 };
 
 Q_DECLARE_METATYPE(UploadResult)

@@ -4,6 +4,8 @@
 
 // The registration order is the order of the providers everywhere in the program.
 Q_IMPORT_PLUGIN(NoneProviderPlugin)
+Q_IMPORT_PLUGIN(PlarionProviderPlugin)
+Q_IMPORT_PLUGIN(ImgurProviderPlugin)
 
 PluginManager::PluginManager(QObject *parent) : QObject(parent) {}
 
