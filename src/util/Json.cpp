@@ -542,12 +542,10 @@ public:
         case QMetaType::ULongLong:
             out += QByteArray::number(v.toULongLong());
             return;
-        case QMetaType::Double: {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%g", v.toDouble());
-            out += buf;
+        case QMetaType::Double:
+            // The "%g" form, but never with the locale's decimal comma.
+            out += QByteArray::number(v.toDouble(), 'g', 6);
             return;
-        }
         case QMetaType::QChar:
         case QMetaType::QString:
             writeString(out, v.toString());
