@@ -4,6 +4,7 @@
 #include "app/ImageItem.h"
 #include "app/MetaTypes.h"
 #include "app/Settings.h"
+#include "capture/GlobalShortcuts.h"
 #include "capture/Grabber.h"
 #include "history/RecentModel.h"
 #include "history/ShareHistoryDB.h"
@@ -54,6 +55,7 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     plugins = new PluginManager(this);
     historyDb = new ShareHistoryDB(this);
     historyDb->open(AppPaths::dataDir() + QStringLiteral("/history.db"));
+    hotkeys = new GlobalShortcuts(this, this);
 
     registerMetaTypes();
 
@@ -150,10 +152,8 @@ void AppCore::add(UploadItemPtr item)
 void AppCore::grabRect()
 {
     Observers::event(QStringLiteral("capture"), QStringLiteral("rectangle"));
-    // Until the region overlay exists the whole desktop stands in for the region.
     grab->setMode(1);
-    grab->grabFullScreen();
-    grab->emitReady();
+    grab->showRegionGrab();
 }
 
 void AppCore::grabScreen()

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 
+class GlobalShortcuts;
 class Grabber;
 class Hooks;
 class IProvider;
@@ -54,6 +55,7 @@ public:
     Providers *providers() const { return registry; }
     ShareHistoryDB *history() const { return historyDb; }
     Grabber *grabber() const { return grab; }
+    GlobalShortcuts *shortcuts() const { return hotkeys; }
     ServiceThread *serviceThread() const { return thread; }
     // Null until the upload dispatcher is known.
     RecentModel *recentModel() const { return model; }
@@ -85,6 +87,7 @@ private:
     Settings *store;
     PluginManager *plugins;
     ShareHistoryDB *historyDb;
+    GlobalShortcuts *hotkeys;
     Providers *registry;
     Grabber *grab;
     ServiceThread *thread;

@@ -24,7 +24,8 @@ QProcess *ProgramRunner::start(const QStringList &arguments)
 {
     auto *process = new QProcess;
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProcessChannelMode(keepOutput ? QProcess::MergedChannels
+                                              : QProcess::ForwardedChannels);
     process->start(executable(), arguments);
     process->waitForStarted(5000);
     processes.append(process);

@@ -25,9 +25,12 @@ public:
     static int waitForExit(QProcess *process, int timeout);
     // Sets extra environment variables for later starts.
     void setEnv(const QString &name, const QString &value) { env.insert(name, value); }
+    // Later starts keep their output (both channels) for readAll() instead of passing it on.
+    void setKeepOutput(bool keep) { keepOutput = keep; }
 
 private:
     QTemporaryDir dir;
     QProcessEnvironment env;
     QList<QProcess *> processes;
+    bool keepOutput = false;
 };

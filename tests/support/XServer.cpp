@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdlib>
@@ -10,6 +12,24 @@
 #include <xcb/xcb.h>
 
 XServer::XServer() : XServer(Options()) {}
+
+QString XServer::windowManagerConfig()
+{
+    // The stock configuration binds Print and Alt+Print to a screenshot tool; a desktop
+    // under test leaves the keys to the program.
+    QFile stock(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    QByteArray config = stock.open(QIODevice::ReadOnly) ? stock.readAll() : QByteArray();
+    config =
+        QString::fromUtf8(config)
+            .remove(QRegularExpression(QStringLiteral("<keybind key=\"(A-)?Print\">.*?</keybind>"),
+                                       QRegularExpression::DotMatchesEverythingOption))
+            .toUtf8();
+    const QString path = configDir.filePath(QStringLiteral("rc.xml"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(config);
+    return path;
+}
 
 XServer::XServer(const Options &options)
 {
@@ -100,7 +120,7 @@ bool XServer::start(const Options &options)
     }
 
     if (options.windowManager) {
-        spawn(QStringLiteral("openbox"), {});
+        spawn(QStringLiteral("openbox"), {QStringLiteral("--config-file"), windowManagerConfig()});
         // Owning the selection is not enough: openbox drops map requests made while it
         // still starts up, so wait until it frames a window.
         if (!waitFor([this] { return selectionOwner(QStringLiteral("WM_S0")) != 0; }, 15000) ||

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -57,6 +58,7 @@ public:
     void deleteProperty(quint32 window, const QString &name);
 
 private:
+    QString windowManagerConfig();
     bool start(const Options &options);
     bool waitFor(const std::function<bool()> &condition, int timeout) const;
     QProcess *spawn(const QString &program, const QStringList &arguments);
@@ -64,6 +66,7 @@ private:
     bool windowManagerFrames() const;
     void sync() const;
 
+    QTemporaryDir configDir;
     QProcess xvfb;
     QList<QProcess *> clients;
     QString displayName;

@@ -1,0 +1,110 @@
+#include "capture/GlobalShortcuts.h"
+
+#include "app/AppCore.h"
+#include "app/ISettings.h"
+#include "platform/GlobalHotkey.h"
+#include "plugins/Observers.h"
+
+const QString GlobalShortcuts::Fullscreen = QStringLiteral("Shortcuts/Fullscreen");
+const QString GlobalShortcuts::Rectangle = QStringLiteral("Shortcuts/Rectangle");
+const QString GlobalShortcuts::Window = QStringLiteral("Shortcuts/Window");
+
+GlobalShortcuts::GlobalShortcuts(AppCore *core, QObject *parent)
+    : QObject(parent), core(core), settings(core->settings())
+{
+    load(Fullscreen, QStringLiteral("Ctrl+Print"));
+    load(Rectangle, QStringLiteral("Print"));
+    load(Window, QStringLiteral("Alt+Print"));
+}
+
+void GlobalShortcuts::load(const QString &key, const QString &defaultText)
+{
+    settings->setDefault(key, defaultText);
+    const QString text = settings->value(key).toString();
+    // A leading "-" marks a hotkey the user switched off.
+    const QKeySequence sequence = text.startsWith(QLatin1Char('-'))
+                                      ? QKeySequence()
+                                      : QKeySequence::fromString(text, QKeySequence::PortableText);
+    GlobalHotkey *hotkey = nullptr;
+    if (!sequence.isEmpty() && sequence[0].toCombined() != 0) {
+        hotkey = new GlobalHotkey(this);
+        if (!hotkey->setShortcut(sequence)) {
+            delete hotkey;
+            hotkey = nullptr;
+        }
+    }
+    shortcuts.insert(key, hotkey);
+    connectHotkey(key, hotkey);
+}
+
+void GlobalShortcuts::connectHotkey(const QString &key, GlobalHotkey *hotkey)
+{
+    if (!hotkey)
+        return;
+    if (key == Fullscreen)
+        connect(hotkey, &GlobalHotkey::activated, this, &GlobalShortcuts::grabScreen);
+    else if (key == Rectangle)
+        connect(hotkey, &GlobalHotkey::activated, this, &GlobalShortcuts::grabRect);
+    else if (key == Window)
+        connect(hotkey, &GlobalHotkey::activated, this, &GlobalShortcuts::grabWindow);
+}
+
+bool GlobalShortcuts::set(const QString &key, const QKeySequence &sequence)
+{
+    if (!shortcuts.contains(key))
+        return false;
+    GlobalHotkey *current = shortcuts.value(key);
+    if (current && current->shortcut() == sequence)
+        return true;
+    delete current;
+    GlobalHotkey *hotkey = nullptr;
+    if (!sequence.isEmpty()) {
+        hotkey = new GlobalHotkey(this);
+        if (!hotkey->setShortcut(sequence)) {
+            delete hotkey;
+            hotkey = nullptr;
+        }
+    }
+    settings->setValue(key, sequence.toString(QKeySequence::PortableText));
+    shortcuts.insert(key, hotkey);
+    connectHotkey(key, hotkey);
+    return hotkey != nullptr;
+}
+
+bool GlobalShortcuts::disable(const QString &key, const QKeySequence &sequence)
+{
+    if (!shortcuts.contains(key))
+        return false;
+    delete shortcuts.value(key);
+    shortcuts.insert(key, nullptr);
+    settings->setValue(key, QLatin1Char('-') + sequence.toString(QKeySequence::PortableText));
+    return true;
+}
+
+bool GlobalShortcuts::report(const QString &key, const QString &action)
+{
+    GlobalHotkey *hotkey = shortcuts.value(key);
+    if (!hotkey)
+        return false;
+    Observers::event(QStringLiteral("shortcut"), action,
+                     hotkey->shortcut().toString(QKeySequence::PortableText));
+    return true;
+}
+
+void GlobalShortcuts::grabRect()
+{
+    if (report(Rectangle, QStringLiteral("rectangle")))
+        core->grabRect();
+}
+
+void GlobalShortcuts::grabScreen()
+{
+    if (report(Fullscreen, QStringLiteral("fullscreen")))
+        core->grabScreen();
+}
+
+void GlobalShortcuts::grabWindow()
+{
+    if (report(Window, QStringLiteral("window")))
+        core->grabWindow();
+}

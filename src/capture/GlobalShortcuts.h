@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QMap>
+#include <QObject>
+
+class AppCore;
+class GlobalHotkey;
+class ISettings;
+
+// The three system-wide capture hotkeys, read from and written to the settings.
+class GlobalShortcuts : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString Fullscreen; // "Shortcuts/Fullscreen"
+    static const QString Rectangle;  // "Shortcuts/Rectangle"
+    static const QString Window;     // "Shortcuts/Window"
+
+    GlobalShortcuts(AppCore *core, QObject *parent = nullptr);
+
+    // Registers the sequence for the key and stores it; true when it is registered now.
+    bool set(const QString &key, const QKeySequence &sequence);
+    // Switches the hotkey off and stores "-" followed by the sequence.
+    bool disable(const QString &key, const QKeySequence &sequence);
+    // The registered hotkey of the key, or null.
+    GlobalHotkey *hotkey(const QString &key) const { return shortcuts.value(key); }
+
+public Q_SLOTS:
+    void grabRect();
+    void grabScreen();
+    void grabWindow();
+
+private:
+    void load(const QString &key, const QString &defaultText);
+    void connectHotkey(const QString &key, GlobalHotkey *hotkey);
+    // Reports the use of the key's hotkey; false when none is registered.
+    bool report(const QString &key, const QString &action);
+
+    AppCore *core;
+    ISettings *settings;
+    QMap<QString, GlobalHotkey *> shortcuts;
+};
