@@ -1,0 +1,117 @@
+#include "app/AppCore.h"
+#include "app/AppPaths.h"
+#include "pipeline/ServiceThread.h"
+#include "ui/TrayIcon.h"
+#include "ui/TrayWindow.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+UploadResult finished(const QString &link, int status = 200)
+{
+    UploadResult result;
+    result.status = status;
+    if (!link.isEmpty()) {
+        UploadImage image;
+        image.link = QUrl(link);
+        result.images.append(image);
+    }
+    return result;
+}
+} // namespace
+
+// The tray icon's reactions: clipboard, balloons and the focus filter.
+class TestTrayIcon : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    AppCore *core = nullptr;
+    TrayIcon *tray = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("VISTRELLE_HOME", home.path().toUtf8());
+        QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("FirstRun"), false);
+        ini.setValue(QStringLiteral("Update/Version"), QStringLiteral("0.16.0"));
+        ini.sync();
+        core = new AppCore;
+        QTRY_VERIFY(core->trayIcon());
+        tray = core->trayIcon();
+    }
+    void cleanupTestCase()
+    {
+        core->stopServiceThread();
+        delete core;
+    }
+
+    void finishedUploads_data()
+    {
+        QTest::addColumn<UploadResult>("result");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("hosted") << finished(QStringLiteral("https://i.example.test/a.png")) << true;
+        QTest::newRow("local file") << finished(QStringLiteral("file:///tmp/a.png")) << false;
+        QTest::newRow("failed") << finished(QStringLiteral("https://i.example.test/b.png"), 500)
+                                << false;
+        QTest::newRow("no image") << finished(QString()) << false;
+    }
+    void finishedUploads()
+    {
+        QFETCH(UploadResult, result);
+        QFETCH(bool, announced);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        tray->onLinkCopied(QUrl(QStringLiteral("https://other.test/")));
+        tray->onUploadFinished(result);
+        if (announced) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), result.images.first().link.toString());
+            QCOMPARE(tray->lastMessageKind(), int(TrayIcon::UploadFinished));
+            QCOMPARE(tray->lastLink(), result.images.first().link);
+        } else {
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+            QCOMPARE(tray->lastMessageKind(), int(TrayIcon::LinkCopied));
+        }
+    }
+
+    void secondUploadWins()
+    {
+        tray->onUploadFinished(finished(QStringLiteral("https://i.example.test/1.png")));
+        tray->onUploadFinished(finished(QStringLiteral("https://i.example.test/2.png")));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("https://i.example.test/2.png"));
+        QCOMPARE(tray->lastLink(), QUrl(QStringLiteral("https://i.example.test/2.png")));
+    }
+
+    void updateBalloon()
+    {
+        tray->onUpdateDone(4);
+        QCOMPARE(tray->lastMessageKind(), int(TrayIcon::UploadFinished));
+        tray->onUpdateDone(5);
+        QCOMPARE(tray->lastMessageKind(), int(TrayIcon::UpdateReady));
+        // A later balloon replaces it, so clicking the old one does nothing.
+        tray->onLinkCopied(QUrl(QStringLiteral("https://i.example.test/3.png")));
+        QCOMPARE(tray->lastMessageKind(), int(TrayIcon::LinkCopied));
+    }
+
+    void focusLossClosesUnlessPinned()
+    {
+        TrayWindow *window = tray->trayWindow();
+        window->move(-5000, -5000); // away from the cursor
+        window->show();
+        QFocusEvent focusOut(QEvent::FocusOut);
+        window->setPin(true);
+        QCoreApplication::sendEvent(window, &focusOut);
+        QVERIFY(window->isVisible());
+        window->setPin(false);
+        QCoreApplication::sendEvent(window, &focusOut);
+        QVERIFY(!window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestTrayIcon)
+#include "tst_trayicon.moc"
