@@ -28,6 +28,9 @@ Q_SIGNALS:
 private:
     bool registerNative(quint32 key, quint32 modifiers);
     void unregisterNative();
+    // Whether a native event is a key press of a hotkey, and which.
+    static bool nativeKeyPress(const QByteArray &type, void *message, quint32 *key,
+                               quint32 *modifiers);
     void trigger() { Q_EMIT activated(); }
     friend class GlobalHotkeyFilter;
 

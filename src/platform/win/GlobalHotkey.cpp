@@ -1,58 +1,10 @@
 #include "platform/GlobalHotkey.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QList>
 
 #include <windows.h>
-
-// Delivers WM_HOTKEY messages to their hotkeys.
-class GlobalHotkeyFilter : public QAbstractNativeEventFilter
-{
-public:
-    static GlobalHotkeyFilter &instance()
-    {
-        static GlobalHotkeyFilter filter;
-        return filter;
-    }
-
-    void add(GlobalHotkey *hotkey)
-    {
-        if (hotkeys.isEmpty())
-            qApp->installNativeEventFilter(this);
-        hotkeys.append(hotkey);
-    }
-    void remove(GlobalHotkey *hotkey)
-    {
-        hotkeys.removeAll(hotkey);
-        if (hotkeys.isEmpty() && qApp)
-            qApp->removeNativeEventFilter(this);
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "windows_generic_MSG")
-            return false;
-        const MSG *msg = static_cast<const MSG *>(message);
-        if (msg->message != WM_HOTKEY)
-            return false;
-        const quint32 key = HIWORD(msg->lParam);
-        const quint32 mods = LOWORD(msg->lParam);
-        const auto copy = hotkeys;
-        for (GlobalHotkey *hotkey : copy) {
-            if (hotkeys.contains(hotkey) && hotkey->nativeKey == key &&
-                hotkey->nativeModifiers == mods) {
-                hotkey->trigger();
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    QList<GlobalHotkey *> hotkeys;
-};
 
 namespace {
 quint32 windowsModifiers(quint32 qtModifiers)
@@ -69,6 +21,19 @@ quint32 windowsModifiers(quint32 qtModifiers)
     return mods;
 }
 } // namespace
+
+bool GlobalHotkey::nativeKeyPress(const QByteArray &type, void *message, quint32 *key,
+                                  quint32 *modifiers)
+{
+    if (type != "windows_generic_MSG")
+        return false;
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->message != WM_HOTKEY)
+        return false;
+    *key = HIWORD(msg->lParam);
+    *modifiers = LOWORD(msg->lParam);
+    return true;
+}
 
 quint32 GlobalHotkey::nativeKeyCode(Qt::Key key)
 {
@@ -154,13 +119,11 @@ bool GlobalHotkey::registerNative(quint32 key, quint32 qtModifiers)
     if (!RegisterHotKey(nullptr, int(nativeKey ^ nativeModifiers), UINT(nativeModifiers),
                         UINT(nativeKey)))
         return false;
-    GlobalHotkeyFilter::instance().add(this);
     return true;
 }
 
 void GlobalHotkey::unregisterNative()
 {
-    GlobalHotkeyFilter::instance().remove(this);
     if (!UnregisterHotKey(nullptr, int(nativeKey ^ nativeModifiers)))
         qWarning().noquote() << "Global hotkey failed to unregister:"
                              << sequence.toString(QKeySequence::PortableText);

@@ -1,6 +1,5 @@
 #include "platform/GlobalHotkey.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QList>
 
@@ -10,55 +9,6 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
-
-// Delivers the key presses of grabbed keys to their hotkeys.
-class GlobalHotkeyFilter : public QAbstractNativeEventFilter
-{
-public:
-    static GlobalHotkeyFilter &instance()
-    {
-        static GlobalHotkeyFilter filter;
-        return filter;
-    }
-
-    void add(GlobalHotkey *hotkey)
-    {
-        if (hotkeys.isEmpty())
-            qApp->installNativeEventFilter(this);
-        hotkeys.append(hotkey);
-    }
-    void remove(GlobalHotkey *hotkey)
-    {
-        hotkeys.removeAll(hotkey);
-        if (hotkeys.isEmpty() && qApp)
-            qApp->removeNativeEventFilter(this);
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto *event = static_cast<xcb_generic_event_t *>(message);
-        if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
-            return false;
-        auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
-        const quint32 state = press->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL |
-                                              XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
-        // A copy: a slot may delete hotkeys.
-        const auto copy = hotkeys;
-        for (GlobalHotkey *hotkey : copy) {
-            if (hotkeys.contains(hotkey) && hotkey->nativeKey == press->detail &&
-                hotkey->nativeModifiers == state) {
-                hotkey->trigger();
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    QList<GlobalHotkey *> hotkeys;
-};
 
 namespace {
 xcb_connection_t *connection()
@@ -118,6 +68,22 @@ quint32 x11Modifiers(quint32 qtModifiers)
     return mods;
 }
 } // namespace
+
+bool GlobalHotkey::nativeKeyPress(const QByteArray &type, void *message, quint32 *key,
+                                  quint32 *modifiers)
+{
+    if (type != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
+        return false;
+    auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
+    *key = press->detail;
+    // The lock keys do not take part.
+    *modifiers = press->state &
+                 (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    return true;
+}
 
 quint32 GlobalHotkey::nativeKeyCode(Qt::Key key)
 {
@@ -238,13 +204,11 @@ bool GlobalHotkey::registerNative(quint32 keysym, quint32 qtModifiers)
         xcb_flush(c);
         return false;
     }
-    GlobalHotkeyFilter::instance().add(this);
     return true;
 }
 
 void GlobalHotkey::unregisterNative()
 {
-    GlobalHotkeyFilter::instance().remove(this);
     xcb_connection_t *c = connection();
     if (!c)
         return;
