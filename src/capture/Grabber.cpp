@@ -3,6 +3,7 @@
 #include "app/ImageItem.h"
 #include "capture/ICapture.h"
 #include "capture/QtCapture.h"
+#include "capture/RegionGrab.h"
 #include "platform/SystemCapture.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,8 @@ Grabber::Grabber(const QList<ICapture *> &backends, QObject *parent)
 
 Grabber::~Grabber()
 {
+    // An open overlay would outlive the grabber it reports to, holding the keyboard.
+    delete overlay;
     qDeleteAll(backends);
 }
 
@@ -36,6 +39,18 @@ void Grabber::grabFullScreen()
 void Grabber::grabForegroundWindow()
 {
     picture = grabWith(SystemCapture::foregroundWindowRect(), 1);
+}
+
+void Grabber::showRegionGrab()
+{
+    if (overlay) {
+        overlay->raise();
+        overlay->activateWindow();
+        return;
+    }
+    overlay = new RegionGrab(this);
+    connect(overlay, &RegionGrab::regionGrabbed, this, &Grabber::regionGrabbed);
+    connect(overlay, &RegionGrab::regionUpdated, this, &Grabber::regionUpdated);
 }
 
 void Grabber::emitReady()

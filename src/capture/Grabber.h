@@ -5,9 +5,11 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 
 class ICapture;
+class RegionGrab;
 
 // Turns capture requests into image items: the whole desktop, the foreground window, or a
 // region chosen on the overlay. Back-ends are tried in order until one delivers pixels.
@@ -32,6 +34,9 @@ public:
     QRect region() const { return lastRegion; }
 
     void grabForegroundWindow();
+    // Opens the region overlay; its item arrives later through regionGrabbed(). An overlay
+    // that is still open is raised instead of opening a second one.
+    void showRegionGrab();
     void emitReady();
 
 Q_SIGNALS:
@@ -50,4 +55,5 @@ private:
     QList<ICapture *> backends;
     QPixmap picture;
     QRect lastRegion;
+    QPointer<RegionGrab> overlay;
 };

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
-// The real program in a real tray: a click captures, the upload's link lands on the
-// clipboard and the tray window lists it.
+// The real program in a real tray: a click opens the region overlay, the dragged region is
+// uploaded, its link lands on the clipboard and the tray window lists it.
 class TestTray : public QObject
 {
     Q_OBJECT
@@ -44,6 +44,25 @@ class TestTray : public QObject
                    {QStringLiteral("mousemove"), QStringLiteral("--window"),
                     QString::number(window), QStringLiteral("10"), QStringLiteral("10"),
                     QStringLiteral("click"), QString::number(button)});
+    }
+
+    // The region overlay: a visible window of the program over the whole screen.
+    bool overlayShown() const
+    {
+        const QByteArray ids =
+            server.run(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--classname"), QStringLiteral("vistrelle")});
+        for (const QByteArray &id : ids.split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            const QByteArray geometry =
+                server.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                       QString::fromLatin1(id.trimmed())});
+            if (geometry.contains("Geometry: 1280x800"))
+                return true;
+        }
+        return false;
     }
 
     QString clipboard() const
@@ -89,13 +108,23 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
         QTest::qWait(300);
 
+        // The click opens the region overlay; a rectangle dragged over the magenta is sent.
         click(trayIcon(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), 10000);
+        server.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("600"),
+                    QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                    QStringLiteral("600"), QStringLiteral("400"), QStringLiteral("mousemove"),
+                    QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("mouseup"),
+                    QStringLiteral("1")});
         QVERIFY(imgur.waitForRequests(1, 15000));
         const RecordedRequest upload = imgur.requests().first();
         QCOMPARE(upload.path, QByteArray("/3/image"));
         const QImage sent = QImage::fromData(upload.part("image").body);
-        QCOMPARE(sent.size(), QGuiApplication::primaryScreen()->geometry().size());
+        QCOMPARE(sent.size(), QSize(601, 401));
         QCOMPARE(sent.pixelColor(sent.width() / 2, sent.height() / 2), QColor(255, 0, 255));
+        QCOMPARE(sent.pixelColor(0, 0), QColor(255, 0, 255));
+        QCOMPARE(sent.pixelColor(600, 400), QColor(255, 0, 255));
 
         QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QStringLiteral("https://i.example.test/xyz.png"),
                                   10000);

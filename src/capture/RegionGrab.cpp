@@ -1,0 +1,490 @@
+#include "capture/RegionGrab.h"
+
+#include "capture/Grabber.h"
+#include "platform/MemoryPages.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+// Another client may hold the keyboard for a moment (a hotkey still down, a menu).
+constexpr int KeyboardGrabAttempts = 40;
+constexpr int KeyboardGrabRetryMs = 50;
+constexpr int FirstFrameBands = 16;
+
+QSize measure(const QString &text)
+{
+    return QFontMetrics(QToolTip::font())
+        .boundingRect(QRect(0, 0, 0xffff, 0xffff), Qt::AlignLeft | Qt::AlignTop, text)
+        .size();
+}
+
+// The outer pixel row and column of `rect` in one colour, the inside in another.
+void drawBox(QPainter &painter, const QRect &rect, const QColor &outline,
+             const QColor &fill = QColor())
+{
+    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    for (const QRect &part : QRegion(rect).subtracted(QRegion(inside)))
+        painter.fillRect(part, outline);
+    if (fill.isValid() && inside.isValid())
+        painter.fillRect(inside, fill);
+}
+
+Qt::CursorShape cursorFor(RegionGrab::Handle handle)
+{
+    switch (handle) {
+    case RegionGrab::TopLeft:
+    case RegionGrab::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case RegionGrab::TopRight:
+    case RegionGrab::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case RegionGrab::LeftMiddle:
+    case RegionGrab::RightMiddle:
+        return Qt::SizeHorCursor;
+    case RegionGrab::TopMiddle:
+    case RegionGrab::BottomMiddle:
+        return Qt::SizeVerCursor;
+    case RegionGrab::NoHandle:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+} // namespace
+
+RegionGrab::RegionGrab(Grabber *grabber)
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
+      grabber(grabber)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Every pixel is painted from the frozen picture; clearing first would only cost time.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    QTimer::singleShot(0, this, &RegionGrab::init);
+}
+
+RegionGrab::~RegionGrab() = default;
+
+QRect RegionGrab::normalised(const QRect &rect)
+{
+    int x1 = rect.left();
+    int x2 = rect.right();
+    int y1 = rect.top();
+    int y2 = rect.bottom();
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+QPoint RegionGrab::clampedInto(const QPoint &point, const QSize &window)
+{
+    return QPoint(qBound(0, point.x(), window.width() - 1),
+                  qBound(0, point.y(), window.height() - 1));
+}
+
+QRect RegionGrab::created(const QPoint &start, const QPoint &pointer, const QSize &window)
+{
+    return normalised(QRect(clampedInto(start, window), clampedInto(pointer, window)));
+}
+
+QRect RegionGrab::moved(const QRect &current, const QRect &start, const QPoint &offset,
+                        const QSize &window)
+{
+    if (start.width() > window.width() || start.height() > window.height())
+        return current;
+    const QPoint corner = start.topLeft() + offset;
+    return QRect(QPoint(qBound(0, corner.x(), window.width() - start.width()),
+                        qBound(0, corner.y(), window.height() - start.height())),
+                 start.size());
+}
+
+QRect RegionGrab::resized(const QRect &start, Handle handle, const QPoint &offset,
+                          const QSize &window)
+{
+    QRect rect = start;
+    if (handle == TopLeft || handle == TopMiddle || handle == TopRight)
+        rect.setTop(rect.top() + offset.y());
+    if (handle == TopLeft || handle == LeftMiddle || handle == BottomLeft)
+        rect.setLeft(rect.left() + offset.x());
+    if (handle == BottomLeft || handle == BottomMiddle || handle == BottomRight)
+        rect.setBottom(rect.bottom() + offset.y());
+    if (handle == TopRight || handle == RightMiddle || handle == BottomRight)
+        rect.setRight(rect.right() + offset.x());
+    return normalised(
+        QRect(clampedInto(rect.topLeft(), window), clampedInto(rect.bottomRight(), window)));
+}
+
+QRect RegionGrab::fittedInto(const QRect &selection, const QSize &window)
+{
+    if (selection.isNull())
+        return QRect();
+    const QRect rect = normalised(QRect(clampedInto(selection.topLeft(), window),
+                                        clampedInto(selection.bottomRight(), window)));
+    return rect.width() >= 2 && rect.height() >= 2 ? rect : QRect();
+}
+
+QList<QRect> RegionGrab::handleRects(const QRect &selection, int size)
+{
+    const int x1 = selection.left();
+    const int y1 = selection.top();
+    const int right = selection.right() - size + 1;
+    const int bottom = selection.bottom() - size + 1;
+    const int middleX = x1 + selection.width() / 2 - size / 2;
+    const int middleY = y1 + selection.height() / 2 - size / 2;
+    const QSize square(size, size);
+    return {QRect(QPoint(x1, y1), square),         QRect(QPoint(right, y1), square),
+            QRect(QPoint(x1, bottom), square),     QRect(QPoint(right, bottom), square),
+            QRect(QPoint(x1, middleY), square),    QRect(QPoint(middleX, y1), square),
+            QRect(QPoint(right, middleY), square), QRect(QPoint(middleX, bottom), square)};
+}
+
+RegionGrab::Handle RegionGrab::handleAt(const QRect &selection, const QPoint &point, int size)
+{
+    if (selection.isNull())
+        return NoHandle;
+    const QList<QRect> handles = handleRects(selection, size);
+    for (int i = 0; i < handles.size(); ++i)
+        if (handles.at(i).contains(point))
+            return Handle(i);
+    return NoHandle;
+}
+
+RegionGrab::Label RegionGrab::sizeLabel(const QRect &selection, const QSize &text,
+                                        const QSize &window, int handleSize)
+{
+    const int tw = text.width();
+    const int th = text.height();
+    const int x1 = selection.left();
+    const int y1 = selection.top();
+    const int x2 = selection.right();
+    const int y2 = selection.bottom();
+    QRect textRect(QPoint(0, 0), text);
+    QRect box = textRect.adjusted(-4, 0, 0, 0);
+    if (tw < selection.width() - 2 * handleSize && th < selection.height() - 2 * handleSize &&
+        selection.width() > 100 && selection.height() > 100) {
+        box.moveCenter(selection.center());
+        textRect.moveCenter(selection.center());
+    } else if (th < y1 - 3 && x1 + tw < window.width() - 1) {
+        box.moveBottomLeft(QPoint(x1, y1 - 3));
+        textRect.moveBottomLeft(QPoint(x1 + 2, y1 - 3));
+    } else if (tw < x1 - 3) {
+        box.moveTopRight(QPoint(x1 - 3, y1));
+        textRect.moveTopRight(QPoint(x1 - 5, y1));
+    } else if (y2 + th + 3 < window.height() - 1 && x2 > tw) {
+        box.moveTopRight(QPoint(x2, y2 + 3));
+        textRect.moveTopRight(QPoint(x2 - 2, y2 + 3));
+    } else if (x2 + tw + 3 < window.width()) {
+        box.moveBottomLeft(QPoint(x2 + 3, y2));
+        textRect.moveBottomLeft(QPoint(x2 + 5, y2));
+    }
+    return {box, textRect};
+}
+
+QRect RegionGrab::helpBox(const QRect &text)
+{
+    return text.adjusted(-4, -4, 8, 4);
+}
+
+void RegionGrab::init()
+{
+    if (grabber) {
+        grabber->grabFullScreen();
+        frozen = grabber->pixmap();
+    }
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QRect desktop;
+    if (screens.size() < 2) {
+        desktop = QRect(QPoint(0, 0), frozen.size());
+    } else {
+        for (const QScreen *screen : screens)
+            desktop |= screen->geometry();
+    }
+    // Without a picture the window still has to cover the screen, so it can be cancelled.
+    if (desktop.isEmpty() && QGuiApplication::primaryScreen())
+        desktop = QGuiApplication::primaryScreen()->geometry();
+    setGeometry(desktop);
+    setCursor(Qt::CrossCursor);
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+    // The window manager does not give focus to a window it does not manage.
+    grabKeyboard();
+    holdKeyboard();
+    paintFirstFrame();
+}
+
+void RegionGrab::takeSnapshot()
+{
+    if (!selected.isNull() && selected.right() >= selected.left() &&
+        selected.bottom() >= selected.top()) {
+        accepted = true;
+        Q_EMIT regionUpdated(selected);
+        Q_EMIT regionGrabbed(frozen.copy(selected));
+    }
+    close();
+}
+
+QString RegionGrab::helpText() const
+{
+    return tr("Select a region using the mouse. To take the snapshot, press the Enter key or "
+              "double click. Press Esc to quit.");
+}
+
+QString RegionGrab::sizeText() const
+{
+    return QStringLiteral("%1x%2").arg(selected.width()).arg(selected.height());
+}
+
+QRect RegionGrab::helpPlace() const
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return QRect();
+    const QRect area =
+        primary->geometry().translated(-geometry().topLeft()).adjusted(20, 20, -20, -20);
+    return helpBox(QFontMetrics(QToolTip::font())
+                       .boundingRect(area, Qt::AlignHCenter | Qt::AlignTop, helpText()));
+}
+
+QRegion RegionGrab::decorations() const
+{
+    if (selected.isNull())
+        return QRegion();
+    // Frame and handles lie within one handle size of the edges.
+    QRegion region = QRegion(selected).subtracted(
+        QRegion(selected.adjusted(handleSize, handleSize, -handleSize, -handleSize)));
+    // Glyphs may reach a pixel past their measured box.
+    region +=
+        sizeLabel(selected, measure(sizeText()), size(), handleSize).box.adjusted(-2, -2, 2, 2);
+    return region;
+}
+
+void RegionGrab::setSelection(const QRect &rect)
+{
+    if (rect == selected)
+        return;
+    QRegion dirty = decorations();
+    // Only where the selection changed does the dimming change.
+    dirty += QRegion(selected).xored(QRegion(rect));
+    selected = rect;
+    dirty += decorations();
+    update(dirty);
+}
+
+void RegionGrab::updateCursor(const QPoint &pos)
+{
+    if (selected.isNull())
+        return;
+    active = handleAt(selected, pos, handleSize);
+    if (active != NoHandle)
+        setCursor(cursorFor(active));
+    else
+        setCursor(selected.contains(pos) ? Qt::OpenHandCursor : Qt::CrossCursor);
+}
+
+void RegionGrab::holdKeyboard()
+{
+    QWindow *window = windowHandle();
+    if (!isVisible() || !window || window->setKeyboardGrabEnabled(true) ||
+        ++keyboardGrabTries >= KeyboardGrabAttempts)
+        return;
+    QTimer::singleShot(KeyboardGrabRetryMs, this, &RegionGrab::holdKeyboard);
+}
+
+void RegionGrab::paintEvent(QPaintEvent *event)
+{
+    if (accepted)
+        return;
+    QPainter painter(this);
+    paint(painter, event->region());
+}
+
+void RegionGrab::paintFirstFrame()
+{
+    QBackingStore *store = backingStore();
+    if (!store || !windowHandle())
+        return;
+    store->resize(size());
+    const QPaintDevice *device = store->paintDevice();
+    if (device && device->devType() == QInternal::Image) {
+        const auto *image = static_cast<const QImage *>(device);
+        MemoryPages::populate(image->constBits(), image->sizeInBytes());
+    }
+    const int bands = FirstFrameBands;
+    for (int i = 0; i < bands; ++i) {
+        const int top = height() * i / bands;
+        const QRect band(0, top, width(), height() * (i + 1) / bands - top);
+        store->beginPaint(band);
+        {
+            QPainter painter(store->paintDevice());
+            painter.setClipRect(band);
+            paint(painter, band);
+        }
+        store->endPaint();
+        store->flush(band);
+    }
+}
+
+void RegionGrab::paint(QPainter &painter, const QRegion &dirty)
+{
+    for (const QRect &rect : dirty) {
+        if (frozen.isNull())
+            painter.fillRect(rect, Qt::black);
+        else
+            painter.drawPixmap(rect, frozen, rect);
+    }
+    const QRegion dimmed = selected.isNull() ? dirty : dirty.subtracted(QRegion(selected));
+    const QColor shade(0, 0, 0, 100);
+    for (const QRect &rect : dimmed)
+        painter.fillRect(rect, shade);
+
+    const QPalette palette = QToolTip::palette();
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    highlight.setAlpha(160);
+    QColor handleInside = highlight;
+    handleInside.setAlpha(60);
+    painter.setFont(QToolTip::font());
+
+    if (!selected.isNull())
+        drawBox(painter, selected, highlight);
+
+    if (outsideHelp) {
+        helpArea = helpPlace();
+        if (dirty.intersects(helpArea)) {
+            drawBox(painter, helpArea, text, base);
+            painter.setPen(text);
+            painter.drawText(helpArea.adjusted(3, 3, -3, -3), helpText());
+        }
+    }
+
+    if (selected.isNull())
+        return;
+    const QString size = sizeText();
+    const Label label = sizeLabel(selected, measure(size), this->size(), handleSize);
+    drawBox(painter, label.box, text, base);
+    painter.setPen(text);
+    painter.drawText(label.text, Qt::AlignLeft | Qt::AlignTop, size);
+
+    if (pressed && (selected.width() <= 2 * handleSize || selected.height() <= 2 * handleSize))
+        return;
+    for (const QRect &handle : handleRects(selected, handleSize))
+        drawBox(painter, handle, highlight, handleInside);
+}
+
+void RegionGrab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    selected = fittedInto(selected, size());
+}
+
+void RegionGrab::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        pressed = true;
+        dragStart = pos;
+        selectedAtDragStart = selected;
+        if (selected.contains(pos)) {
+            // The same handle hovering would have found; a press may come without a move.
+            active = handleAt(selected, pos, handleSize);
+            setCursor(Qt::ClosedHandCursor);
+            update(decorations());
+        } else {
+            creating = true;
+            active = NoHandle;
+            setSelection(QRect());
+        }
+    } else if (event->button() == Qt::RightButton) {
+        creating = false;
+        active = NoHandle;
+        setSelection(QRect());
+        setCursor(Qt::CrossCursor);
+    }
+}
+
+void RegionGrab::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const bool outside = !helpArea.contains(pos);
+    if (outside != outsideHelp) {
+        outsideHelp = outside;
+        update(helpArea);
+    }
+    if (!pressed) {
+        updateCursor(pos);
+        return;
+    }
+    const QPoint offset = pos - dragStart;
+    if (creating)
+        setSelection(created(dragStart, pos, size()));
+    else if (active == NoHandle)
+        setSelection(moved(selected, selectedAtDragStart, offset, size()));
+    else
+        setSelection(resized(selectedAtDragStart, active, offset, size()));
+}
+
+void RegionGrab::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        pressed = false;
+        creating = false;
+        return;
+    }
+    // A release whose press went to another window (the tray icon) is not ours.
+    if (event->button() != Qt::LeftButton || !pressed)
+        return;
+    pressed = false;
+    creating = false;
+    if (active == NoHandle && selected.contains(event->position().toPoint()))
+        setCursor(Qt::OpenHandCursor);
+    update(decorations());
+    if (event->modifiers() != Qt::ShiftModifier)
+        takeSnapshot();
+}
+
+void RegionGrab::mouseDoubleClickEvent(QMouseEvent *)
+{
+    takeSnapshot();
+}
+
+void RegionGrab::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        takeSnapshot();
+        break;
+    case Qt::Key_Escape:
+        Q_EMIT regionUpdated(selected);
+        Q_EMIT regionGrabbed(QPixmap());
+        close();
+        break;
+    default:
+        event->ignore();
+    }
+}
+
+void RegionGrab::hideEvent(QHideEvent *event)
+{
+    releaseKeyboard();
+    QWidget::hideEvent(event);
+}
