@@ -8,6 +8,7 @@
 // Most of the work happens in the X server, so wall time is what counts. Each case runs ten
 // times; compare the medians.
 
+#include "BenchXServer.h"
 #include "capture/ICapture.h"
 #include "platform/SystemCapture.h"
 
@@ -70,27 +71,13 @@ BENCHMARK(BM_QScreenGrabWindow)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-// Starts Xvfb and returns its display (":N"), or an empty string.
-QString startServer(QProcess &xvfb)
-{
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("3840x2160x24")});
-    QByteArray number;
-    while (!number.contains('\n') && xvfb.waitForReadyRead(15000))
-        number += xvfb.readAllStandardOutput();
-    return number.contains('\n') ? QLatin1Char(':') + QString::fromLatin1(number.trimmed())
-                                 : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     QProcess xvfb;
-    const QString display = startServer(xvfb);
+    const QString display = startBenchXServer(xvfb);
     if (display.isEmpty()) {
         fprintf(stderr, "Xvfb did not start\n");
         return 1;

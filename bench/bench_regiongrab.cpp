@@ -11,6 +11,7 @@
 // Each repetition is one request or one release, timed by the wall clock; compare the
 // medians.
 
+#include "BenchXServer.h"
 #include "capture/Grabber.h"
 #include "capture/RegionGrab.h"
 
@@ -148,27 +149,13 @@ BENCHMARK(BM_ReleaseToItem)
     ->Repetitions(40)
     ->ReportAggregatesOnly(true);
 
-// Starts Xvfb and returns its display (":N"), or an empty string.
-QString startServer(QProcess &xvfb)
-{
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("3840x2160x24")});
-    QByteArray number;
-    while (!number.contains('\n') && xvfb.waitForReadyRead(15000))
-        number += xvfb.readAllStandardOutput();
-    return number.contains('\n') ? QLatin1Char(':') + QString::fromLatin1(number.trimmed())
-                                 : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     QProcess xvfb;
-    const QString display = startServer(xvfb);
+    const QString display = startBenchXServer(xvfb);
     if (display.isEmpty()) {
         fprintf(stderr, "Xvfb did not start\n");
         return 1;

@@ -122,37 +122,12 @@ private:
     QList<quint32> programOverlays() const
     {
         QList<quint32> found;
-        const QByteArray ids =
-            server.run(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--classname"), QStringLiteral("vistrelle")});
-        for (const QByteArray &id : ids.split('\n')) {
-            if (id.trimmed().isEmpty())
-                continue;
-            const QByteArray geometry =
-                server.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                                       QString::fromLatin1(id.trimmed())});
-            if (geometry.contains("Position: 0,0") && geometry.contains("Geometry: 1280x800"))
-                found.append(id.trimmed().toUInt());
-        }
+        for (const auto &window : server.windowsOfClass(QStringLiteral("vistrelle"), true))
+            if (window.second == QRect(0, 0, 1280, 800))
+                found.append(window.first);
         return found;
     }
-    quint32 trayIcon() const
-    {
-        const QByteArray ids = server.run(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("vistrelle")});
-        for (const QByteArray &id : ids.split('\n')) {
-            if (id.trimmed().isEmpty())
-                continue;
-            const QByteArray geometry =
-                server.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                                       QString::fromLatin1(id.trimmed())});
-            if (geometry.contains("Geometry: 22x22") || geometry.contains("Geometry: 24x24"))
-                return id.trimmed().toUInt();
-        }
-        return 0;
-    }
+    quint32 trayIcon() const { return server.trayIconOf(QStringLiteral("vistrelle")); }
     void xdotool(const QStringList &arguments) const
     {
         server.run(QStringLiteral("xdotool"), arguments);

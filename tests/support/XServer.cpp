@@ -311,3 +311,37 @@ void XServer::deleteProperty(quint32 window, const QString &name)
     xcb_delete_property(c, window, atom(name));
     sync();
 }
+
+QList<QPair<quint32, QRect>> XServer::windowsOfClass(const QString &className,
+                                                     bool visibleOnly) const
+{
+    QStringList arguments{QStringLiteral("search")};
+    if (visibleOnly)
+        arguments << QStringLiteral("--onlyvisible");
+    arguments << QStringLiteral("--classname") << className;
+    QList<QPair<quint32, QRect>> windows;
+    static const QRegularExpression form(
+        QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (const QByteArray &line : run(QStringLiteral("xdotool"), arguments).split('\n')) {
+        const QString id = QString::fromLatin1(line.trimmed());
+        if (id.isEmpty())
+            continue;
+        const QRegularExpressionMatch match = form.match(QString::fromLatin1(
+            run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), id})));
+        if (match.hasMatch())
+            windows.append(
+                {id.toUInt(), QRect(match.captured(1).toInt(), match.captured(2).toInt(),
+                                    match.captured(3).toInt(), match.captured(4).toInt())});
+    }
+    return windows;
+}
+
+quint32 XServer::trayIconOf(const QString &className) const
+{
+    for (const auto &window : windowsOfClass(className))
+        if (window.second.width() <= 32 && window.second.height() <= 32 &&
+            window.second.width() > 1)
+            return window.first;
+    return 0;
+}

@@ -45,6 +45,11 @@ public:
     quint32 selectionOwner(const QString &selection) const;
     // Top-level windows whose WM_NAME or WM_CLASS contains the text (xdotool search).
     QList<quint32> findWindows(const QString &name) const;
+    // Windows whose WM_CLASS instance name is the given one, with their geometry.
+    QList<QPair<quint32, QRect>> windowsOfClass(const QString &className,
+                                                bool visibleOnly = false) const;
+    // A program's icon in the tray host (its small window of that class), 0 when none.
+    quint32 trayIconOf(const QString &className) const;
 
     // Raw windows and properties, for faking what a window manager leaves on the server.
     // Windows are never mapped and live until destroyed or until the server goes; every

@@ -20,23 +20,7 @@ class TestTray : public QObject
 
     XServer &server;
 
-    // The program's icon window inside the tray host.
-    quint32 trayIcon() const
-    {
-        const QByteArray ids = server.run(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("vistrelle")});
-        for (const QByteArray &id : ids.split('\n')) {
-            if (id.trimmed().isEmpty())
-                continue;
-            const QByteArray geometry =
-                server.run(QStringLiteral("xdotool"),
-                           {QStringLiteral("getwindowgeometry"), QString::fromLatin1(id)});
-            if (geometry.contains("Geometry: 22x22") || geometry.contains("Geometry: 24x24"))
-                return id.trimmed().toUInt();
-        }
-        return 0;
-    }
+    quint32 trayIcon() const { return server.trayIconOf(QStringLiteral("vistrelle")); }
 
     void click(quint32 window, int button)
     {
