@@ -229,7 +229,7 @@ void AppCore::onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail)
     dispatch(item, uploadProvider());
 }
 
-QString AppCore::copyPath(const QString &suffix, qint64 date) const
+QString AppCore::copyPath(const QString &suffix, qint64 date)
 {
     // An image that is not uploaded anywhere would otherwise be kept nowhere.
     IProvider *provider = uploadProvider();
@@ -237,8 +237,16 @@ QString AppCore::copyPath(const QString &suffix, qint64 date) const
         store->value(QStringLiteral("SaveCopy")).toBool() || (provider && !provider->isRemote());
     if (!keep)
         return QString();
-    return ImageItem::savedCopyPath(store->value(QStringLiteral("SaveCopyIn")).toString(), suffix,
-                                    date);
+    const QString path = ImageItem::savedCopyPath(
+        store->value(QStringLiteral("SaveCopyIn")).toString(), suffix, date);
+    // Names have a resolution of one second: a second capture within it gets a number
+    // instead of overwriting the first one's copy.
+    QString unique = path;
+    const qsizetype dot = path.size() - suffix.size() - 1;
+    for (int n = 2; copyPaths.contains(unique) || QFile::exists(unique); ++n)
+        unique = path.left(dot) + QStringLiteral("_%1").arg(n) + path.mid(dot);
+    copyPaths.insert(unique);
+    return unique;
 }
 
 IProvider *AppCore::uploadProvider() const

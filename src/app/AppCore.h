@@ -81,7 +81,7 @@ private:
     IProvider *uploadProvider() const;
     // Where a copy of the image goes: below "SaveCopyIn" when copies are wanted or the
     // image stays local; empty otherwise.
-    QString copyPath(const QString &suffix, qint64 date) const;
+    QString copyPath(const QString &suffix, qint64 date);
     void dispatch(const UploadItemPtr &item, IProvider *provider);
 
     Settings *store;
@@ -101,4 +101,6 @@ private:
     QMap<ChatId, UploadItemPtr> items;
     // Saved items that wait for the dispatcher to become known.
     QList<ChatId> waiting;
+    // Saved-copy names given out in this run (their files may not be written yet).
+    QSet<QString> copyPaths;
 };

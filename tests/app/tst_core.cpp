@@ -146,6 +146,21 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(row.file));
     }
 
+    void capturesInOneSecondKeepTheirOwnCopies()
+    {
+        startCore({{"Provider", "none"}, {"SaveCopy", true}});
+        core->grabScreen();
+        core->grabScreen();
+        core->grabScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 10000);
+        QSet<QString> files;
+        for (const Row &row : rows()) {
+            QTRY_VERIFY(QFile::exists(row.file));
+            files.insert(row.file);
+        }
+        QCOMPARE(files.size(), 3);
+    }
+
     void failedUploadIsRetriedOnceOnFailback()
     {
         hostA->enqueue(500, "{}");

@@ -306,7 +306,7 @@ private Q_SLOTS:
         QTest::keyClick(overlay, Qt::Key_Escape);
     }
 
-    void programOpensTheOverlayFromItsTrayIcon()
+    void programCapturesFromTrayIconAndHotkeys()
     {
         PatternWindow pattern(QSize(400, 300), QSize(400, 300));
         pattern.move(150, 120);
@@ -342,34 +342,59 @@ private Q_SLOTS:
         // Until the pattern is repainted the screen still shows the dimmed overlay.
         QTRY_COMPARE(screen().pixelColor(probe), original);
 
-        clickTrayIcon();
+        // Print opens the overlay; a drag from bottom-right to top-left captures.
+        xdotool({QStringLiteral("key"), QStringLiteral("Print")});
         QTRY_COMPARE_WITH_TIMEOUT(programOverlays().size(), 1, 10000);
         const QRect area = corners(40, 30, 350, 260);
         xdragTo(origin + area.bottomRight(), origin + area.topLeft());
         QTRY_COMPARE_WITH_TIMEOUT(programOverlays().size(), 0, 10000);
 
-        QString file;
-        int rows = 0;
+        // Shift at release keeps the overlay open; Enter then captures.
+        xdotool({QStringLiteral("key"), QStringLiteral("Print")});
+        QTRY_COMPARE_WITH_TIMEOUT(programOverlays().size(), 1, 10000);
+        const QRect second = corners(10, 20, 110, 90);
+        xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
+        xdragTo(origin + second.topLeft(), origin + second.bottomRight());
+        xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
+        QTest::qWait(500);
+        QCOMPARE(programOverlays().size(), 1);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_COMPARE_WITH_TIMEOUT(programOverlays().size(), 0, 10000);
+
+        // Ctrl+Print takes the whole desktop, Alt+Print the active window.
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                 QString::number(pattern.winId())});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Print")});
+        xdotool({QStringLiteral("key"), QStringLiteral("alt+Print")});
+
+        QList<QPair<QString, QSize>> stored;
         {
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
             db.setDatabaseName(runner.home() + QStringLiteral("/history.db"));
             QVERIFY(db.open());
             QSqlQuery q(db);
-            QTRY_VERIFY_WITH_TIMEOUT(q.exec(QStringLiteral("SELECT file FROM uploads")) && q.next(),
-                                     10000);
-            file = q.value(0).toString();
-            rows = 1;
-            while (q.next())
-                ++rows;
+            const auto read = [&] {
+                stored.clear();
+                if (q.exec(QStringLiteral("SELECT file, width, height FROM uploads ORDER BY id")))
+                    while (q.next())
+                        stored.append(
+                            {q.value(0).toString(), QSize(q.value(1).toInt(), q.value(2).toInt())});
+                return stored.size();
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(read(), 4, 15000);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
-        QCOMPARE(rows, 1);
-        QVERIFY(file.startsWith(shots + QLatin1Char('/')));
+        QVERIFY(stored[0].first.startsWith(shots + QLatin1Char('/')));
         QImage saved;
-        QTRY_VERIFY(!(saved = QImage(file)).isNull());
+        QTRY_VERIFY(!(saved = QImage(stored[0].first)).isNull());
         QCOMPARE(saved.size(), area.size());
         QVERIFY(pattern.shownIn(saved, area, QPoint(0, 0)));
+        QCOMPARE(stored[1].second, second.size());
+        QCOMPARE(stored[2].second, Desktop);
+        // The window with its frame: at least the pattern, less than the desktop.
+        QVERIFY(stored[3].second.width() >= 400 && stored[3].second.height() >= 300);
+        QVERIFY(stored[3].second.width() < Desktop.width());
     }
 };
 
