@@ -27,7 +27,6 @@ public:
 
     void startCore();
     void stopCore();
-    AppCore *appCore() const { return core; }
 
 public Q_SLOTS:
     void handleMessage(const QString &message);

@@ -263,13 +263,18 @@ void AppCore::dispatch(const UploadItemPtr &item, IProvider *provider)
 {
     if (!provider)
         return;
+    send(item, provider, QStringLiteral("upload"));
+    model->add(item);
+}
+
+void AppCore::send(const UploadItemPtr &item, IProvider *provider, const QString &event)
+{
     const QString id = provider->id();
-    Observers::event(QStringLiteral("upload"), id);
+    Observers::event(event, id);
     QVariant data = provider->data();
     hooks->upload(id, data);
     QMetaObject::invokeMethod(net, "add", Qt::QueuedConnection, Q_ARG(UploadItemPtr, item),
                               Q_ARG(QString, id), Q_ARG(QVariant, data));
-    model->add(item);
 }
 
 void AppCore::onTaskReady(qint64 counter, QObject *object)
@@ -316,11 +321,7 @@ void AppCore::onUploadFinished(UploadResult result)
         IProvider *failback =
             registry->provider(store->value(QStringLiteral("FailbackProvider")).toString());
         if (ImageItem::cast(item) && net && failback && failback->id() != None) {
-            Observers::event(QStringLiteral("retry"), failback->id());
-            QVariant data = failback->data();
-            hooks->upload(failback->id(), data);
-            QMetaObject::invokeMethod(net, "add", Qt::QueuedConnection, Q_ARG(UploadItemPtr, item),
-                                      Q_ARG(QString, failback->id()), Q_ARG(QVariant, data));
+            send(item, failback, QStringLiteral("retry"));
             return;
         }
     }

@@ -82,7 +82,11 @@ private:
     // Where a copy of the image goes: below "SaveCopyIn" when copies are wanted or the
     // image stays local; empty otherwise.
     QString copyPath(const QString &suffix, qint64 date);
+    // Hands the item to the dispatcher and shows it in the recent list.
     void dispatch(const UploadItemPtr &item, IProvider *provider);
+    // Reports the event with the provider's id, lets the hooks adjust the provider's data
+    // and invokes the dispatcher.
+    void send(const UploadItemPtr &item, IProvider *provider, const QString &event);
 
     Settings *store;
     PluginManager *plugins;

@@ -20,7 +20,6 @@ public:
     // False when this process is (or has just become) the instance.
     bool sendMessage(const QString &message, int timeout);
 
-    QString serverName() const { return name; }
 
 Q_SIGNALS:
     void messageReceived(const QString &message);

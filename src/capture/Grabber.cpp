@@ -22,7 +22,7 @@ Grabber::~Grabber()
     qDeleteAll(backends);
 }
 
-void Grabber::grabFullScreen()
+QRect Grabber::virtualDesktop()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     QRect rect;
@@ -33,7 +33,12 @@ void Grabber::grabFullScreen()
         for (QScreen *screen : screens)
             rect |= screen->geometry();
     }
-    picture = grabWith(rect, int(screens.size()));
+    return rect;
+}
+
+void Grabber::grabFullScreen()
+{
+    picture = grabWith(virtualDesktop(), int(QGuiApplication::screens().size()));
 }
 
 void Grabber::grabForegroundWindow()

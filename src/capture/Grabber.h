@@ -33,6 +33,9 @@ public:
     // The last rectangle the region overlay reported.
     QRect region() const { return lastRegion; }
 
+    // The primary screen's geometry, or with several screens the rectangle around them all.
+    static QRect virtualDesktop();
+
     void grabForegroundWindow();
     // Opens the region overlay; its item arrives later through regionGrabbed(). An overlay
     // that is still open is raised instead of opening a second one.

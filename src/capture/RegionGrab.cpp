@@ -207,14 +207,8 @@ void RegionGrab::init()
         grabber->grabFullScreen();
         frozen = grabber->pixmap();
     }
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    QRect desktop;
-    if (screens.size() < 2) {
-        desktop = QRect(QPoint(0, 0), frozen.size());
-    } else {
-        for (const QScreen *screen : screens)
-            desktop |= screen->geometry();
-    }
+    QRect desktop = QGuiApplication::screens().size() < 2 ? QRect(QPoint(0, 0), frozen.size())
+                                                          : Grabber::virtualDesktop();
     // Without a picture the window still has to cover the screen, so it can be cancelled.
     if (desktop.isEmpty() && QGuiApplication::primaryScreen())
         desktop = QGuiApplication::primaryScreen()->geometry();

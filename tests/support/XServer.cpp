@@ -215,17 +215,6 @@ quint32 XServer::selectionOwner(const QString &selection) const
     return owner;
 }
 
-QList<quint32> XServer::findWindows(const QString &name) const
-{
-    QList<quint32> windows;
-    const QByteArray out =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), name});
-    for (const QByteArray &line : out.split('\n'))
-        if (!line.trimmed().isEmpty())
-            windows.append(line.trimmed().toUInt());
-    return windows;
-}
-
 bool XServer::windowManagerFrames() const
 {
     xcb_connection_t *c = helper();

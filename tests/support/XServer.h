@@ -43,8 +43,6 @@ public:
                    int *exitCode = nullptr) const;
     // The owner of a selection (such as "_NET_SYSTEM_TRAY_S0"), 0 when none.
     quint32 selectionOwner(const QString &selection) const;
-    // Top-level windows whose WM_NAME or WM_CLASS contains the text (xdotool search).
-    QList<quint32> findWindows(const QString &name) const;
     // Windows whose WM_CLASS instance name is the given one, with their geometry.
     QList<QPair<quint32, QRect>> windowsOfClass(const QString &className,
                                                 bool visibleOnly = false) const;

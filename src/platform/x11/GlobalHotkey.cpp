@@ -1,6 +1,6 @@
 #include "platform/GlobalHotkey.h"
+#include "platform/x11/XcbConnection.h"
 
-#include <QGuiApplication>
 #include <QList>
 
 #include <X11/XF86keysym.h>
@@ -11,19 +11,6 @@
 #include <cstdlib>
 
 namespace {
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t *c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
 // The modifier bit that Num Lock sets; 0 when the keyboard has none.
 quint16 numLockMask(xcb_connection_t *c, xcb_key_symbols_t *symbols)
 {
@@ -52,6 +39,14 @@ QList<quint16> lockCombinations(quint16 numLock)
     if (numLock)
         masks << numLock << quint16(numLock | XCB_MOD_MASK_LOCK);
     return masks;
+}
+
+// Ungrabs the key with every lock combination.
+void ungrab(const XcbConnection &x, xcb_keycode_t keycode, quint32 modifiers, quint16 numLock)
+{
+    for (quint16 lock : lockCombinations(numLock))
+        xcb_ungrab_key(x.get(), keycode, x.root(), quint16(modifiers | lock));
+    xcb_flush(x.get());
 }
 
 quint32 x11Modifiers(quint32 qtModifiers)
@@ -167,9 +162,10 @@ quint32 GlobalHotkey::nativeKeyCode(Qt::Key key)
 
 bool GlobalHotkey::registerNative(quint32 keysym, quint32 qtModifiers)
 {
-    xcb_connection_t *c = connection();
-    if (!c)
+    const XcbConnection x;
+    if (!x.isValid() || !x.isLent())
         return false;
+    xcb_connection_t *c = x.get();
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(c);
     if (!symbols)
         return false;
@@ -182,11 +178,9 @@ bool GlobalHotkey::registerNative(quint32 keysym, quint32 qtModifiers)
         return false;
 
     const quint32 mods = x11Modifiers(qtModifiers);
-    const xcb_window_t root = rootWindow(c);
-    const QList<quint16> locks = lockCombinations(numLock);
     QList<xcb_void_cookie_t> cookies;
-    for (quint16 lock : locks)
-        cookies.append(xcb_grab_key_checked(c, 1, root, quint16(mods | lock), keycode,
+    for (quint16 lock : lockCombinations(numLock))
+        cookies.append(xcb_grab_key_checked(c, 1, x.root(), quint16(mods | lock), keycode,
                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (const xcb_void_cookie_t &cookie : cookies) {
@@ -197,27 +191,20 @@ bool GlobalHotkey::registerNative(quint32 keysym, quint32 qtModifiers)
     }
     nativeKey = keycode;
     nativeModifiers = mods;
-    if (refused) {
-        // Grabs that did succeed must not linger.
-        for (quint16 lock : locks)
-            xcb_ungrab_key(c, keycode, root, quint16(mods | lock));
-        xcb_flush(c);
-        return false;
-    }
-    return true;
+    // Grabs that did succeed must not linger.
+    if (refused)
+        ungrab(x, keycode, mods, numLock);
+    return !refused;
 }
 
 void GlobalHotkey::unregisterNative()
 {
-    xcb_connection_t *c = connection();
-    if (!c)
+    const XcbConnection x;
+    if (!x.isValid() || !x.isLent())
         return;
-    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(c);
-    const quint16 numLock = symbols ? numLockMask(c, symbols) : 0;
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(x.get());
+    const quint16 numLock = symbols ? numLockMask(x.get(), symbols) : 0;
     if (symbols)
         xcb_key_symbols_free(symbols);
-    const xcb_window_t root = rootWindow(c);
-    for (quint16 lock : lockCombinations(numLock))
-        xcb_ungrab_key(c, xcb_keycode_t(nativeKey), root, quint16(nativeModifiers | lock));
-    xcb_flush(c);
+    ungrab(x, xcb_keycode_t(nativeKey), nativeModifiers, numLock);
 }

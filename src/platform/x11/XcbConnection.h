@@ -19,6 +19,8 @@ public:
     // False without a server, and once the toolkit closed the connection it lent.
     bool isValid() const { return screen != nullptr; }
     xcb_connection_t *get() const { return connection; }
+    // The toolkit's own connection, whose events reach the application's event filters.
+    bool isLent() const { return !owned; }
     xcb_screen_t *rootScreen() const { return screen; }
     xcb_window_t root() const { return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE); }
     // The root window's current size (it changes with the monitors); null on failure.
