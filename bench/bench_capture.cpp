@@ -9,8 +9,8 @@
 // times; compare the medians.
 
 #include "BenchXServer.h"
-#include "capture/ICapture.h"
-#include "platform/SystemCapture.h"
+#include "platform/ICapture.h"
+#include "platform/Platform.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     {
         QGuiApplication app(argc, argv);
-        systemCapture.reset(SystemCapture::create());
+        systemCapture.reset(Platform::instance()->createCapture());
         benchmark::RunSpecifiedBenchmarks();
         systemCapture.reset();
     }

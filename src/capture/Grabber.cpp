@@ -1,19 +1,25 @@
 #include "capture/Grabber.h"
 
 #include "app/ImageItem.h"
-#include "capture/ICapture.h"
 #include "capture/QtCapture.h"
 #include "capture/RegionGrab.h"
-#include "platform/SystemCapture.h"
+#include "platform/ICapture.h"
+#include "platform/IWindowBounds.h"
+#include "platform/Platform.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-Grabber::Grabber(QObject *parent) : Grabber({SystemCapture::create(), new QtCapture}, parent) {}
+Grabber::Grabber(QObject *parent)
+    : Grabber({Platform::instance()->createCapture(), new QtCapture}, parent)
+{}
 
 Grabber::Grabber(const QList<ICapture *> &backends, QObject *parent)
-    : QObject(parent), backends(backends)
-{}
+    : QObject(parent), backends(backends), bounds(Platform::instance()->windowBounds())
+{
+    // A platform without a back-end of its own leaves the toolkit's grab.
+    this->backends.removeAll(nullptr);
+}
 
 Grabber::~Grabber()
 {
@@ -43,7 +49,8 @@ void Grabber::grabFullScreen()
 
 void Grabber::grabForegroundWindow()
 {
-    picture = grabWith(SystemCapture::foregroundWindowRect(), 1);
+    // Without window bounds the whole desktop is the best guess.
+    picture = grabWith(bounds ? bounds->foregroundWindowRect() : virtualDesktop(), 1);
 }
 
 void Grabber::showRegionGrab()

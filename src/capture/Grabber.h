@@ -9,6 +9,7 @@
 #include <QRect>
 
 class ICapture;
+class IWindowBounds;
 class RegionGrab;
 
 // Turns capture requests into image items: the whole desktop, the foreground window, or a
@@ -17,7 +18,7 @@ class Grabber : public QObject
 {
     Q_OBJECT
 public:
-    // The system's back-end first, the toolkit's grab second.
+    // The platform's back-end first, the toolkit's grab second.
     explicit Grabber(QObject *parent = nullptr);
     // Takes ownership of the back-ends, tried in the given order.
     Grabber(const QList<ICapture *> &backends, QObject *parent = nullptr);
@@ -56,6 +57,7 @@ private:
     bool cursor = true;
     int captureMode = 0;
     QList<ICapture *> backends;
+    IWindowBounds *bounds;
     QPixmap picture;
     QRect lastRegion;
     QPointer<RegionGrab> overlay;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/ICapture.h"
+#include "platform/ICapture.h"
 
 // The toolkit's own screen grab; the fallback when the system back-end fails. It never
 // draws the cursor.

@@ -5,7 +5,8 @@
 #include "app/ImageItem.h"
 #include "capture/Grabber.h"
 #include "capture/QtCapture.h"
-#include "platform/SystemCapture.h"
+#include "platform/IWindowBounds.h"
+#include "platform/Platform.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,7 +25,7 @@ QList<ICapture *> backendsNamed(const QString &names)
 {
     QList<ICapture *> backends;
     for (const QString &name : names.split(QLatin1Char(',')))
-        backends.append(name == QLatin1String("system")    ? SystemCapture::create()
+        backends.append(name == QLatin1String("system")    ? Platform::instance()->createCapture()
                         : name == QLatin1String("toolkit") ? static_cast<ICapture *>(new QtCapture)
                                                            : new FailingCapture);
     return backends;
@@ -149,7 +150,7 @@ private Q_SLOTS:
         QVERIFY2(extents[2] > 0, "no title bar: the frame would not show");
         const QRect client(origin(), window->size());
         const QRect expected = client.adjusted(-extents[0], -extents[2], extents[1], extents[3]);
-        QCOMPARE(SystemCapture::foregroundWindowRect(), expected);
+        QCOMPARE(Platform::instance()->windowBounds()->foregroundWindowRect(), expected);
 
         Grabber grabber;
         UploadItemPtr item;
@@ -189,7 +190,7 @@ private Q_SLOTS:
 
         Grabber grabber;
         grabber.setCaptureCursor(flag);
-        const QRect bounds = SystemCapture::foregroundWindowRect();
+        const QRect bounds = Platform::instance()->windowBounds()->foregroundWindowRect();
         QVERIFY(bounds.topLeft() != QPoint(0, 0));
         const QPoint corner = hotspot - QPoint(5, 3) - bounds.topLeft();
         QImage image;

@@ -5,7 +5,8 @@
 #include "app/ImageItem.h"
 #include "capture/Grabber.h"
 #include "capture/QtCapture.h"
-#include "platform/SystemCapture.h"
+#include "platform/IWindowBounds.h"
+#include "platform/Platform.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,7 +21,7 @@ const QRect RightScreen(800, 0, 640, 480);
 
 ICapture *backendNamed(const QString &name)
 {
-    return name == QLatin1String("system") ? SystemCapture::create()
+    return name == QLatin1String("system") ? Platform::instance()->createCapture()
                                            : static_cast<ICapture *>(new QtCapture);
 }
 
@@ -102,7 +103,7 @@ private Q_SLOTS:
 
     void foregroundWithoutWindowManager()
     {
-        QCOMPARE(SystemCapture::foregroundWindowRect(), Desktop);
+        QCOMPARE(Platform::instance()->windowBounds()->foregroundWindowRect(), Desktop);
         Grabber grabber;
         grabber.setMode(2);
         grabber.grabForegroundWindow();
@@ -176,7 +177,7 @@ private Q_SLOTS:
                                {server.atom(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")),
                                 server.atom(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))});
 
-        const QRect bounds = SystemCapture::foregroundWindowRect();
+        const QRect bounds = Platform::instance()->windowBounds()->foregroundWindowRect();
 
         server.deleteProperty(0, QStringLiteral("_NET_ACTIVE_WINDOW"));
         server.deleteProperty(0, QStringLiteral("_NET_SUPPORTING_WM_CHECK"));

@@ -5,7 +5,7 @@
 
 #include "app/ImageItem.h"
 #include "capture/Grabber.h"
-#include "capture/ICapture.h"
+#include "platform/ICapture.h"
 #include "capture/RegionGrab.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "app/ISettingsListener.h"
 #include "capture/GlobalShortcuts.h"
 #include "pipeline/ServiceThread.h"
-#include "platform/GlobalHotkey.h"
+#include "platform/x11/X11Hotkeys.h"
 
 #include <QSettings>
 #include <QSqlDatabase>
@@ -126,7 +126,7 @@ private Q_SLOTS:
     void keyTranslation()
     {
         QFETCH(int, key);
-        QTEST(GlobalHotkey::nativeKeyCode(Qt::Key(key)), "keysym");
+        QTEST(X11Hotkeys::keysym(Qt::Key(key)), "keysym");
     }
 
     void defaultHotkeysCapture()

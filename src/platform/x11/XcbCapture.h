@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/ICapture.h"
+#include "platform/ICapture.h"
 #include "platform/x11/XcbConnection.h"
 
 // Copies the root window, so any part of the virtual desktop, through shared memory when

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/ICapture.h"
+#include "platform/ICapture.h"
 
 // Copies the screen with GDI, layered windows and the cursor included.
 class GDICapture : public ICapture

@@ -1,7 +1,7 @@
-#include "platform/GlobalHotkey.h"
+#include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/XcbConnection.h"
 
-#include <QList>
+#include <QCoreApplication>
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
@@ -64,23 +64,7 @@ quint32 x11Modifiers(quint32 qtModifiers)
 }
 } // namespace
 
-bool GlobalHotkey::nativeKeyPress(const QByteArray &type, void *message, quint32 *key,
-                                  quint32 *modifiers)
-{
-    if (type != "xcb_generic_event_t")
-        return false;
-    auto *event = static_cast<xcb_generic_event_t *>(message);
-    if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
-        return false;
-    auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
-    *key = press->detail;
-    // The lock keys do not take part.
-    *modifiers = press->state &
-                 (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
-    return true;
-}
-
-quint32 GlobalHotkey::nativeKeyCode(Qt::Key key)
+quint32 X11Hotkeys::keysym(Qt::Key key)
 {
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return XK_a + (key - Qt::Key_A);
@@ -160,27 +144,14 @@ quint32 GlobalHotkey::nativeKeyCode(Qt::Key key)
     }
 }
 
-bool GlobalHotkey::registerNative(quint32 keysym, quint32 qtModifiers)
+namespace {
+// Grabs the key with every lock combination; false when the server refuses any of them.
+bool grab(const XcbConnection &x, xcb_keycode_t keycode, quint32 modifiers, quint16 numLock)
 {
-    const XcbConnection x;
-    if (!x.isValid() || !x.isLent())
-        return false;
     xcb_connection_t *c = x.get();
-    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(c);
-    if (!symbols)
-        return false;
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-    const xcb_keycode_t keycode = codes ? codes[0] : 0;
-    const quint16 numLock = numLockMask(c, symbols);
-    free(codes);
-    xcb_key_symbols_free(symbols);
-    if (keycode == 0)
-        return false;
-
-    const quint32 mods = x11Modifiers(qtModifiers);
     QList<xcb_void_cookie_t> cookies;
     for (quint16 lock : lockCombinations(numLock))
-        cookies.append(xcb_grab_key_checked(c, 1, x.root(), quint16(mods | lock), keycode,
+        cookies.append(xcb_grab_key_checked(c, 1, x.root(), quint16(modifiers | lock), keycode,
                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (const xcb_void_cookie_t &cookie : cookies) {
@@ -189,22 +160,90 @@ bool GlobalHotkey::registerNative(quint32 keysym, quint32 qtModifiers)
             free(error);
         }
     }
-    nativeKey = keycode;
-    nativeModifiers = mods;
     // Grabs that did succeed must not linger.
     if (refused)
-        ungrab(x, keycode, mods, numLock);
+        ungrab(x, keycode, modifiers, numLock);
     return !refused;
 }
 
-void GlobalHotkey::unregisterNative()
+quint16 numLockMask(const XcbConnection &x)
 {
-    const XcbConnection x;
-    if (!x.isValid() || !x.isLent())
-        return;
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(x.get());
     const quint16 numLock = symbols ? numLockMask(x.get(), symbols) : 0;
     if (symbols)
         xcb_key_symbols_free(symbols);
-    ungrab(x, xcb_keycode_t(nativeKey), nativeModifiers, numLock);
+    return numLock;
+}
+} // namespace
+
+X11Hotkeys::~X11Hotkeys()
+{
+    if (filtering && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+int X11Hotkeys::add(QKeyCombination keys, std::function<void()> activated)
+{
+    const quint32 sym = keysym(keys.key());
+    // Only the toolkit's own connection delivers the key presses to the event filter.
+    const XcbConnection x;
+    if (sym == 0 || !x.isValid() || !x.isLent())
+        return 0;
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(x.get());
+    if (!symbols)
+        return 0;
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, sym);
+    const xcb_keycode_t keycode = codes ? codes[0] : 0;
+    const quint16 numLock = numLockMask(x.get(), symbols);
+    free(codes);
+    xcb_key_symbols_free(symbols);
+    const quint32 modifiers = x11Modifiers(quint32(keys.keyboardModifiers().toInt()));
+    if (keycode == 0 || !grab(x, keycode, modifiers, numLock))
+        return 0;
+
+    if (!filtering) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        filtering = true;
+    }
+    grabs.append({++lastId, keycode, modifiers, std::move(activated)});
+    return lastId;
+}
+
+void X11Hotkeys::remove(int id)
+{
+    for (qsizetype i = 0; i < grabs.size(); ++i) {
+        if (grabs[i].id != id)
+            continue;
+        const Grab removed = grabs.takeAt(i);
+        // The same keys may be registered twice; the grab stays while one remains.
+        for (const Grab &other : std::as_const(grabs))
+            if (other.keycode == removed.keycode && other.modifiers == removed.modifiers)
+                return;
+        const XcbConnection x;
+        if (x.isValid() && x.isLent())
+            ungrab(x, xcb_keycode_t(removed.keycode), removed.modifiers, numLockMask(x));
+        return;
+    }
+}
+
+bool X11Hotkeys::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
+{
+    if (type != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_KEY_PRESS)
+        return false;
+    auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
+    // The lock keys do not take part.
+    const quint32 modifiers = press->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL |
+                                              XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    for (const Grab &grab : std::as_const(grabs)) {
+        if (grab.keycode == press->detail && grab.modifiers == modifiers) {
+            // A copy: the handler may remove this very hotkey.
+            const std::function<void()> activated = grab.activated;
+            activated();
+            return true;
+        }
+    }
+    return false;
 }

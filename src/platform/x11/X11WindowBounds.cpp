@@ -1,6 +1,5 @@
-#include "platform/SystemCapture.h"
+#include "platform/x11/X11WindowBounds.h"
 
-#include "platform/x11/XcbCapture.h"
 #include "platform/x11/XcbConnection.h"
 
 #include <QList>
@@ -130,12 +129,7 @@ QRect screenOf(const QList<QRect> &screens, const QRect &rect)
 
 } // namespace
 
-ICapture *SystemCapture::create()
-{
-    return new XcbCapture;
-}
-
-QRect SystemCapture::foregroundWindowRect()
+QRect X11WindowBounds::foregroundWindowRect()
 {
     const XcbConnection x;
     if (!x.isValid())

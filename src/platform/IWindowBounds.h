@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QRect>
+
+// Where the window the user works in lies on the desktop.
+class IWindowBounds
+{
+public:
+    virtual ~IWindowBounds() = default;
+
+    // The bounds of the foreground window, frame included, in desktop coordinates; the
+    // whole desktop when there is no such window or nothing manages windows.
+    virtual QRect foregroundWindowRect() = 0;
+};

@@ -1,0 +1,22 @@
+#include "platform/Platform.h"
+
+#include <memory>
+
+namespace {
+Platform *replacement = nullptr;
+} // namespace
+
+Platform::~Platform() = default;
+
+Platform *Platform::instance()
+{
+    if (replacement)
+        return replacement;
+    static const std::unique_ptr<Platform> system(createForSystem());
+    return system.get();
+}
+
+void Platform::setInstance(Platform *platform)
+{
+    replacement = platform;
+}

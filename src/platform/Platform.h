@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class ICapture;
+class IHotkeys;
+class IWindowBounds;
+
+// The system's services behind one object. Which one runs is settled at build time between
+// systems and, where a system offers more than one kind of session, at run time.
+class Platform
+{
+public:
+    virtual ~Platform();
+
+    // A short name of the implementation: "x11", "windows".
+    virtual QString name() const = 0;
+    // A new screen-copy back-end owned by the caller.
+    virtual ICapture *createCapture() = 0;
+    virtual IWindowBounds *windowBounds() = 0;
+    virtual IHotkeys *hotkeys() = 0;
+
+    // The platform in use: the one handed to setInstance(), else the system's, created on
+    // first use.
+    static Platform *instance();
+    // Replaces the platform (not owned) until called again; null returns to the system's.
+    // Objects keep the services they took from the platform before.
+    static void setInstance(Platform *platform);
+
+    // The system's platform for this session; each system's folder defines it.
+    static Platform *createForSystem();
+};
