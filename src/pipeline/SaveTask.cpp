@@ -1,20 +1,10 @@
 #include "pipeline/SaveTask.h"
 
-#include <QBuffer>
+#include "pipeline/PngEncoder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-QByteArray encodePng(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-} // namespace
 
 SaveTask::SaveTask(const ChatId &id, const QImage &image, const QString &fileName,
                    const QByteArray &body, const QSize &thumbnailSize)
@@ -25,7 +15,7 @@ void SaveTask::run()
 {
     if (!image.isNull()) {
         if (body.isEmpty())
-            body = encodePng(image);
+            body = PngEncoder::encodeShared(image);
         Thumbnail thumbnail;
         if (thumbnailSize.width() >= 0 && thumbnailSize.height() >= 0) {
             if (image.width() > ThumbnailLimit || image.height() > ThumbnailLimit)
@@ -33,7 +23,7 @@ void SaveTask::run()
                     image.scaled(thumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             else
                 thumbnail.image = image;
-            thumbnail.data = encodePng(thumbnail.image);
+            thumbnail.data = PngEncoder::encodeShared(thumbnail.image);
         }
         Q_EMIT ready(id, body, thumbnail);
     }
