@@ -38,7 +38,7 @@ private:
 
 // Screen content compresses best with the "sub" filter on every row: long runs of one
 // colour become runs of zeros, and text keeps its exact repeats.
-void filterRgbRow(const QRgb *pixels, int width, uint8_t *out)
+template<bool Alpha> void filterRow(const QRgb *pixels, int width, uint8_t *out)
 {
     *out++ = 1; // filter type: sub
     QRgb previous = 0;
@@ -47,22 +47,9 @@ void filterRgbRow(const QRgb *pixels, int width, uint8_t *out)
         out[0] = uint8_t(qRed(p) - qRed(previous));
         out[1] = uint8_t(qGreen(p) - qGreen(previous));
         out[2] = uint8_t(qBlue(p) - qBlue(previous));
-        out += 3;
-        previous = p;
-    }
-}
-
-void filterRgbaRow(const QRgb *pixels, int width, uint8_t *out)
-{
-    *out++ = 1;
-    QRgb previous = 0;
-    for (int x = 0; x < width; ++x) {
-        const QRgb p = pixels[x];
-        out[0] = uint8_t(qRed(p) - qRed(previous));
-        out[1] = uint8_t(qGreen(p) - qGreen(previous));
-        out[2] = uint8_t(qBlue(p) - qBlue(previous));
-        out[3] = uint8_t(qAlpha(p) - qAlpha(previous));
-        out += 4;
+        if constexpr (Alpha)
+            out[3] = uint8_t(qAlpha(p) - qAlpha(previous));
+        out += Alpha ? 4 : 3;
         previous = p;
     }
 }
@@ -133,9 +120,9 @@ bool PngEncoder::compressStrip(Strip &strip, const QImage &image, bool last)
     for (int y = 0; y < strip.rows; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(strip.firstRow + y));
         if (alpha)
-            filterRgbaRow(line, image.width(), raw + size_t(y) * rowBytes);
+            filterRow<true>(line, image.width(), raw + size_t(y) * rowBytes);
         else
-            filterRgbRow(line, image.width(), raw + size_t(y) * rowBytes);
+            filterRow<false>(line, image.width(), raw + size_t(y) * rowBytes);
     }
     strip.adler = libdeflate_adler32(1, raw, rawSize);
     // Room for the empty stored block that lets the next strip follow.
