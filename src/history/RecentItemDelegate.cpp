@@ -44,7 +44,7 @@ QFont boldFont(QFont font)
 } // namespace
 
 RecentItemDelegate::RecentItemDelegate(AppCore *core, QObject *parent)
-    : QStyledItemDelegate(parent), core(core), linkIcon(QStringLiteral(":/images/link.png"))
+    : QStyledItemDelegate(parent), core(core), linkIcon(QStringLiteral(":/images/link.svg"))
 {}
 
 void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -141,17 +141,17 @@ void RecentItemDelegate::buildMenu(QMenu *menu, const QModelIndex &index) const
     IProvider *provider =
         core && core->providers() ? core->providers()->provider(item->provider) : nullptr;
     if (item->link.isValid() && !isFile(item->link)) {
-        menu->addAction(QIcon(QStringLiteral(":/images/copy_sm.png")), tr("Copy link"))
+        menu->addAction(QIcon(QStringLiteral(":/images/copy_sm.svg")), tr("Copy link"))
             ->setData(CopyLink);
         menu->addAction(provider ? provider->icon()
-                                 : QIcon(QStringLiteral(":/images/globe_gray.png")),
+                                 : QIcon(QStringLiteral(":/images/globe_gray.svg")),
                         tr("Open link"))
             ->setData(OpenLink);
     }
     menu->addSeparator();
-    menu->addAction(QIcon(QStringLiteral(":/images/times.png")), tr("Hide"))->setData(Hide);
+    menu->addAction(QIcon(QStringLiteral(":/images/times.svg")), tr("Hide"))->setData(Hide);
     if (provider && provider->isRemote())
-        menu->addAction(QIcon(QStringLiteral(":/images/trash.png")), tr("Delete"))->setData(Delete);
+        menu->addAction(QIcon(QStringLiteral(":/images/trash.svg")), tr("Delete"))->setData(Delete);
 }
 
 bool RecentItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 RecentModel::RecentModel(ShareHistoryDB *db, QObject *parent)
-    : QAbstractItemModel(parent), placeholder(QStringLiteral(":/images/camera.png")), db(db)
+    : QAbstractItemModel(parent), placeholder(QStringLiteral(":/images/camera.svg")), db(db)
 {
     qRegisterMetaType<QMap<qint64, QImage>>("QMap<qint64,QImage>");
     timer.start(RefreshInterval, this);

@@ -30,7 +30,7 @@ DialogFrame::DialogFrame(QWidget *parent) : QFrame(parent)
 
     closeButton = new QToolButton(this);
     closeButton->setAutoRaise(true);
-    closeButton->setIcon(QIcon(QStringLiteral(":/images/times.png")));
+    closeButton->setIcon(QIcon(QStringLiteral(":/images/times.svg")));
     closeButton->setToolTip(tr("Close"));
 
     headerLayout = new QHBoxLayout;

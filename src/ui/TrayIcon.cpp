@@ -16,7 +16,7 @@
 
 TrayIcon::TrayIcon(AppCore *core) : QSystemTrayIcon(core), core(core)
 {
-    setIcon(QIcon(QStringLiteral(":/images/icon16.png")));
+    setIcon(QIcon(QStringLiteral(":/images/icon16.svg")));
     setToolTip(QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
                                            QCoreApplication::applicationVersion()));
     ownerWidget = new QWidget;

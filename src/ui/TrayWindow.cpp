@@ -50,7 +50,7 @@ TrayWindow::TrayWindow(AppCore *core, QWidget *parent)
     setObjectName(QStringLiteral("TrayWindow"));
     setFocusPolicy(Qt::WheelFocus);
     setAcceptDrops(true);
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon16.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon16.svg")));
 
     topFrame = new QFrame(this);
     topFrame->setObjectName(QStringLiteral("top_frame"));
@@ -58,14 +58,14 @@ TrayWindow::TrayWindow(AppCore *core, QWidget *parent)
     view = new RecentView(this);
 
     pinButton =
-        toolButton(topFrame, QStringLiteral("menu_btn"), QStringLiteral(":/images/pin.png"));
+        toolButton(topFrame, QStringLiteral("menu_btn"), QStringLiteral(":/images/pin.svg"));
     pinButton->setCheckable(true);
 
     createMenu();
 
     controlFrame = new QFrame(this);
     controlFrame->setObjectName(QStringLiteral("control_frame"));
-    const char *icons[] = {":/images/rect.png", ":/images/desktop.png", ":/images/open.png"};
+    const char *icons[] = {":/images/rect.svg", ":/images/desktop.svg", ":/images/open.svg"};
     for (int i = 0; i < 3; ++i) {
         QToolButton *button =
             toolButton(controlFrame, QStringLiteral("action_btn"), QString::fromLatin1(icons[i]));
@@ -77,7 +77,7 @@ TrayWindow::TrayWindow(AppCore *core, QWidget *parent)
     linksFrame = new QFrame(this);
     linksFrame->setObjectName(QStringLiteral("links_frame"));
     siteButton =
-        toolButton(linksFrame, QStringLiteral("site_btn"), QStringLiteral(":/images/globe.png"));
+        toolButton(linksFrame, QStringLiteral("site_btn"), QStringLiteral(":/images/globe.svg"));
     siteButton->setText(SiteName);
     siteButton->setCursor(Qt::PointingHandCursor);
     siteButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -127,10 +127,10 @@ TrayWindow::~TrayWindow() = default;
 void TrayWindow::createMenu()
 {
     menu = new QMenu(this);
-    settingsAction = menu->addAction(QIcon(QStringLiteral(":/images/cog.png")), QString(), this,
+    settingsAction = menu->addAction(QIcon(QStringLiteral(":/images/cog.svg")), QString(), this,
                                      &TrayWindow::showSettings);
     languageMenu = new QMenu(menu);
-    languageMenu->menuAction()->setIcon(QIcon(QStringLiteral(":/images/language.png")));
+    languageMenu->menuAction()->setIcon(QIcon(QStringLiteral(":/images/language.svg")));
     menu->addAction(languageMenu->menuAction());
     addLanguage(QStringLiteral("en"));
     addLanguage(QStringLiteral("ru"));
@@ -139,11 +139,11 @@ void TrayWindow::createMenu()
     for (QAction *action : std::as_const(languages))
         group->addAction(action);
     menu->addSeparator();
-    exitAction = menu->addAction(QIcon(QStringLiteral(":/images/quit.png")), QString(), qApp,
+    exitAction = menu->addAction(QIcon(QStringLiteral(":/images/quit.svg")), QString(), qApp,
                                  &QCoreApplication::quit);
 
     menuButton =
-        toolButton(topFrame, QStringLiteral("menu_btn"), QStringLiteral(":/images/cog.png"));
+        toolButton(topFrame, QStringLiteral("menu_btn"), QStringLiteral(":/images/cog.svg"));
     menuButton->setMenu(menu);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     connect(languageMenu, &QMenu::triggered, this, &TrayWindow::onLangChanged);
@@ -162,7 +162,7 @@ void TrayWindow::addLanguage(const QString &code)
         name = QStringLiteral("English");
     }
     QAction *action = languageMenu->addAction(
-        QIcon(QStringLiteral(":/images/") + code + QStringLiteral(".png")), name);
+        QIcon(QStringLiteral(":/images/") + code + QStringLiteral(".svg")), name);
     action->setCheckable(true);
     action->setData(code);
     languages.insert(code, action);

@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(record(0)->id, ids.last());
         QCOMPARE(record(999)->id, ids[200]);
         QCOMPARE(record(999)->state, 100);
-        const QImage placeholder = QPixmap(QStringLiteral(":/images/camera.png"))
+        const QImage placeholder = QPixmap(QStringLiteral(":/images/camera.svg"))
                                        .toImage()
                                        .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(decoration(0), placeholder);

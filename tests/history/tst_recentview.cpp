@@ -385,7 +385,7 @@ private Q_SLOTS:
         if (openIcon == QLatin1String("provider"))
             QVERIFY(near(icon.pixel(8, 8), Qt::green, 0));
         else if (openIcon == QLatin1String("globe"))
-            QCOMPARE(icon, QIcon(QStringLiteral(":/images/globe_gray.png")).pixmap(16).toImage());
+            QCOMPARE(icon, QIcon(QStringLiteral(":/images/globe_gray.svg")).pixmap(16).toImage());
     }
 
     void leftClick_data()

@@ -4,6 +4,7 @@
 #include "ui/TitleWidget.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -407,44 +408,25 @@ private Q_SLOTS:
         QVERIFY(spinner.angles.isEmpty());
     }
 
+    // Every picture is vector art drawn by the SVG icon engine, so it fills a 24-pixel
+    // tool button on a screen with a device-pixel ratio of 2 with 48 real pixels.
     void resourceImages_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("side");
-        const QList<QPair<const char *, int>> images = {
-            {"icon16", 16},
-            {"icon32", 32},
-            {"icon48", 48},
-            {"camera", 32},
-            {"link", 16},
-            {"copy_sm", 16},
-            {"globe_gray", 16},
-            {"globe", 16},
-            {"times", 16},
-            {"trash", 16},
-            {"pin", 16},
-            {"cog", 16},
-            {"language", 16},
-            {"quit", 16},
-            {"rect", 32},
-            {"desktop", 32},
-            {"open", 32},
-            {"en", 16},
-            {"ru", 16},
-            {"providers/imgur", 16},
-            {"providers/plarion", 16},
-        };
-        for (const auto &[name, side] : images)
-            QTest::newRow(name) << QStringLiteral(":/images/%1.png").arg(QLatin1String(name))
-                                << side;
+        QDirIterator it(QStringLiteral(":/images"), QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            if (it.fileInfo().isFile())
+                QTest::newRow(qPrintable(name)) << name;
+        }
     }
     void resourceImages()
     {
         QFETCH(QString, name);
-        QFETCH(int, side);
-        const QPixmap pixmap(name);
-        QVERIFY(!pixmap.isNull());
-        QCOMPARE(pixmap.size(), QSize(side, side));
+        QVERIFY(name.endsWith(QLatin1String(".svg")));
+        const QPixmap pixmap = QIcon(name).pixmap(QSize(24, 24), 2.0);
+        QCOMPARE(pixmap.size(), QSize(48, 48));
+        QCOMPARE(pixmap.devicePixelRatio(), 2.0);
         QVERIFY(!paintedRect(pixmap.toImage()).isNull());
     }
 };

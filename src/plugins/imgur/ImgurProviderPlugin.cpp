@@ -12,7 +12,7 @@ const QString ServerKey = QStringLiteral("Servers/Imgur");
 
 QIcon ImgurProviderPlugin::icon() const
 {
-    return QIcon(QStringLiteral(":/images/providers/imgur.png"));
+    return QIcon(QStringLiteral(":/images/providers/imgur.svg"));
 }
 
 void ImgurProviderPlugin::init(IVistrelle *core, IProviderListener *)

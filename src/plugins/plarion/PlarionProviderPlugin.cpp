@@ -12,7 +12,7 @@ const QString ServerKey = QStringLiteral("Servers/Plarion");
 
 QIcon PlarionProviderPlugin::icon() const
 {
-    return QIcon(QStringLiteral(":/images/providers/plarion.png"));
+    return QIcon(QStringLiteral(":/images/providers/plarion.svg"));
 }
 
 void PlarionProviderPlugin::init(IVistrelle *core, IProviderListener *)
