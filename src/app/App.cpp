@@ -23,10 +23,7 @@ const QString Separator = QStringLiteral(", ");
 
 App::App(int &argc, char **argv) : SingleApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Vistrelle"));
-    setApplicationVersion(Version::current().toString());
-    setOrganizationName(QStringLiteral("Vistrelle"));
-    setOrganizationDomain(QStringLiteral("vistrelle.app"));
+    setIdentity();
     setQuitOnLastWindowClosed(false);
     registerMetaTypes();
 
@@ -36,6 +33,14 @@ App::App(int &argc, char **argv) : SingleApplication(argc, argv)
     if (style.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(style.readAll()));
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/PT_Sans-Web-Regular.ttf"));
+}
+
+void App::setIdentity()
+{
+    setApplicationName(QStringLiteral("Vistrelle"));
+    setApplicationVersion(Version::current().toString());
+    setOrganizationName(QStringLiteral("Vistrelle"));
+    setOrganizationDomain(QStringLiteral("vistrelle.app"));
 }
 
 App::~App()

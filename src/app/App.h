@@ -13,6 +13,10 @@ public:
     App(int &argc, char **argv);
     ~App() override;
 
+    // Name, version and organisation; also set before the application object exists, for
+    // the crash handler's file names.
+    static void setIdentity();
+
     // True when this process has done its job (handed over to the running instance,
     // written the release manifest) and must end.
     bool handleArguments(const QStringList &arguments);

@@ -8,6 +8,7 @@
 #include "capture/Grabber.h"
 #include "history/RecentModel.h"
 #include "history/ShareHistoryDB.h"
+#include "maintenance/CrashUpload.h"
 #include "pipeline/SaveTask.h"
 #include "pipeline/ServiceThread.h"
 #include "pipeline/ShareNet.h"
@@ -51,6 +52,7 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
                       QDir::fromNativeSeparators(documents + QLatin1Char('/') +
                                                  QCoreApplication::applicationName()));
     store->setDefault(QStringLiteral("Servers/Site"), QString::fromUtf8(BuildConfig::siteUrl));
+    CrashUpload::registerDefaults(store);
 
     plugins = new PluginManager(this);
     historyDb = new ShareHistoryDB(this);

@@ -10,9 +10,14 @@
 
 QString AppPaths::dataDir()
 {
+    return dataDirFor(QCoreApplication::applicationDirPath());
+}
+
+QString AppPaths::dataDirFor(const QString &executableDir)
+{
     QString dir = qEnvironmentVariable("VISTRELLE_HOME");
     if (dir.isEmpty()) {
-        dir = QCoreApplication::applicationDirPath();
+        dir = executableDir;
         if (!QFileInfo(dir).isWritable())
             dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
