@@ -1,0 +1,16 @@
+#pragma once
+
+#include "editor/items/DrawnItem.h"
+
+#include <QGraphicsLineItem>
+
+// A straight line from the press to the cursor; Shift snaps it to 45-degree steps.
+class LineItem : public DrawnItem<QGraphicsLineItem>
+{
+public:
+    using DrawnItem::DrawnItem;
+
+protected:
+    bool isBlank() const override { return line().p1() == line().p2(); }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editor/items/DrawnItem.h"
+#include "editor/items/ItemGeometry.h"
+
+#include <QGraphicsSceneMouseEvent>
+
+// A rectangle or ellipse dragged from the press: Shift makes it square, Control fills it with
+// the outline colour (the last move decides).
+template<class Base> class ShapeItem : public DrawnItem<Base>
+{
+public:
+    using DrawnItem<Base>::DrawnItem;
+
+protected:
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        DrawnItem<Base>::mouseMoveEvent(event);
+        if (this->isFinished())
+            return;
+        const QRectF rect = ItemGeometry::dragRect(this->start, event->scenePos(),
+                                                   event->modifiers() & Qt::ShiftModifier);
+        if (event->modifiers() & Qt::ControlModifier)
+            this->setBrush(this->pen().color());
+        else
+            this->setBrush(Qt::NoBrush);
+        this->setRect(rect);
+    }
+};
