@@ -10,9 +10,5 @@ QString ArrowCreator::name() const
 
 QGraphicsItem *ArrowCreator::createItem(EditorScene *scene, const QPointF &pressPos)
 {
-    auto *item = new ArrowItem(pressPos);
-    addDrawnItem(scene, item);
-    item->setPen(scene->pen());
-    item->setLine(QLineF(pressPos, pressPos));
-    return item;
+    return draw<ArrowItem>(scene, pressPos, scene->pen());
 }

@@ -20,14 +20,8 @@ Qt::CursorShape BrushCreator::cursorShape() const
 
 QGraphicsItem *BrushCreator::createItem(EditorScene *scene, const QPointF &pressPos)
 {
-    auto *item = new BrushItem(pressPos);
-    addDrawnItem(scene, item);
     QPen pen = scene->pen();
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    item->setPen(pen);
-    QPainterPath path;
-    path.moveTo(pressPos);
-    item->setPath(path);
-    return item;
+    return draw<BrushItem>(scene, pressPos, pen);
 }

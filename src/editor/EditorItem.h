@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPen>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
@@ -33,4 +34,14 @@ public:
 protected:
     // Adds a freshly made item that is shaped by the drag that follows the press.
     static QGraphicsItem *addDrawnItem(EditorScene *scene, QGraphicsItem *item);
+
+    // A new item of a drawing tool, starting at the press with the given pen.
+    template<class Item>
+    static Item *draw(EditorScene *scene, const QPointF &pressPos, const QPen &pen)
+    {
+        auto *item = new Item(pressPos);
+        item->setPen(pen);
+        addDrawnItem(scene, item);
+        return item;
+    }
 };

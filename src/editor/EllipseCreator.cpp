@@ -10,9 +10,5 @@ QString EllipseCreator::name() const
 
 QGraphicsItem *EllipseCreator::createItem(EditorScene *scene, const QPointF &pressPos)
 {
-    auto *item = new EllipseItem(pressPos);
-    addDrawnItem(scene, item);
-    item->setPen(scene->pen());
-    item->setRect(QRectF(pressPos, QSizeF(0, 0)));
-    return item;
+    return draw<EllipseItem>(scene, pressPos, scene->pen());
 }

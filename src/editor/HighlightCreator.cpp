@@ -25,15 +25,10 @@ Qt::CursorShape HighlightCreator::cursorShape() const
 
 QGraphicsItem *HighlightCreator::createItem(EditorScene *scene, const QPointF &pressPos)
 {
-    auto *item = new HighlightItem(pressPos);
-    addDrawnItem(scene, item);
     QPen pen = scene->pen();
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    item->setPen(pen);
-    QPainterPath path;
-    path.moveTo(pressPos);
-    item->setPath(path);
+    QGraphicsItem *item = draw<HighlightItem>(scene, pressPos, pen);
     // Translucent as a whole item, so a stroke does not darken where it crosses itself.
     item->setOpacity(0.5);
     return item;

@@ -10,9 +10,5 @@ QString LineCreator::name() const
 
 QGraphicsItem *LineCreator::createItem(EditorScene *scene, const QPointF &pressPos)
 {
-    auto *item = new LineItem(pressPos);
-    addDrawnItem(scene, item);
-    item->setPen(scene->pen());
-    item->setLine(QLineF(pressPos, pressPos));
-    return item;
+    return draw<LineItem>(scene, pressPos, scene->pen());
 }

@@ -10,13 +10,7 @@ QString PenCreator::name() const
 
 QGraphicsItem *PenCreator::createItem(EditorScene *scene, const QPointF &pressPos)
 {
-    auto *item = new PenItem(pressPos);
-    addDrawnItem(scene, item);
     QPen pen = scene->pen();
     pen.setJoinStyle(Qt::RoundJoin);
-    item->setPen(pen);
-    QPainterPath path;
-    path.moveTo(pressPos);
-    item->setPath(path);
-    return item;
+    return draw<PenItem>(scene, pressPos, pen);
 }

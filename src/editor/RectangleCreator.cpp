@@ -10,11 +10,7 @@ QString RectangleCreator::name() const
 
 QGraphicsItem *RectangleCreator::createItem(EditorScene *scene, const QPointF &pressPos)
 {
-    auto *item = new RectangleItem(pressPos);
-    addDrawnItem(scene, item);
     QPen pen = scene->pen();
     pen.setJoinStyle(Qt::MiterJoin);
-    item->setPen(pen);
-    item->setRect(QRectF(pressPos, QSizeF(0, 0)));
-    return item;
+    return draw<RectangleItem>(scene, pressPos, pen);
 }

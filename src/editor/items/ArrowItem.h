@@ -16,7 +16,7 @@ public:
         Type = QGraphicsItem::UserType + 'A'
     };
 
-    using DrawnItem::DrawnItem;
+    explicit ArrowItem(const QPointF &start) : DrawnItem(start) { setLine(QLineF(start, start)); }
 
     int type() const override { return Type; }
     // The head counts as part of the arrow, so a press on it picks up the whole arrow.

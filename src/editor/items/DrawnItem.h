@@ -9,6 +9,7 @@
 template<class Base> class DrawnItem : public Base
 {
 public:
+    // Items start as an empty shape at the press, so a click alone changes no pixel.
     explicit DrawnItem(const QPointF &start) : start(start) {}
 
     QPointF startPoint() const { return start; }

@@ -8,7 +8,7 @@
 class LineItem : public DrawnItem<QGraphicsLineItem>
 {
 public:
-    using DrawnItem::DrawnItem;
+    explicit LineItem(const QPointF &start) : DrawnItem(start) { setLine(QLineF(start, start)); }
 
 protected:
     bool isBlank() const override { return line().p1() == line().p2(); }

@@ -10,7 +10,10 @@
 template<class Base> class ShapeItem : public DrawnItem<Base>
 {
 public:
-    using DrawnItem<Base>::DrawnItem;
+    explicit ShapeItem(const QPointF &start) : DrawnItem<Base>(start)
+    {
+        this->setRect(QRectF(start, QSizeF(0, 0)));
+    }
 
 protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override

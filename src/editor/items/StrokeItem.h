@@ -9,7 +9,12 @@
 class StrokeItem : public DrawnItem<QGraphicsPathItem>
 {
 public:
-    using DrawnItem::DrawnItem;
+    explicit StrokeItem(const QPointF &start) : DrawnItem(start)
+    {
+        QPainterPath origin;
+        origin.moveTo(start);
+        setPath(origin);
+    }
 
 protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
