@@ -53,6 +53,7 @@ public:
     void remove(const QString &deletehash, const QString &provider);
 
     Providers *providers() const { return registry; }
+    Hooks *hookRegistry() const { return hooks; }
     ShareHistoryDB *history() const { return historyDb; }
     Grabber *grabber() const { return grab; }
     GlobalShortcuts *shortcuts() const { return hotkeys; }

@@ -81,6 +81,16 @@ bool GlobalShortcuts::disable(const QString &key, const QKeySequence &sequence)
     return true;
 }
 
+QKeySequence GlobalShortcuts::sequenceOf(const QString &key) const
+{
+    if (const GlobalHotkey *hotkey = shortcuts.value(key))
+        return hotkey->shortcut();
+    QString text = settings->value(key).toString();
+    if (text.startsWith(QLatin1Char('-')))
+        text.remove(0, 1);
+    return QKeySequence::fromString(text, QKeySequence::PortableText);
+}
+
 bool GlobalShortcuts::report(const QString &key, const QString &action)
 {
     GlobalHotkey *hotkey = shortcuts.value(key);

@@ -25,6 +25,10 @@ public:
     bool disable(const QString &key, const QKeySequence &sequence);
     // The registered hotkey of the key, or null.
     GlobalHotkey *hotkey(const QString &key) const { return shortcuts.value(key); }
+    bool isRegistered(const QString &key) const { return shortcuts.value(key) != nullptr; }
+    // The hotkey shown for the key: the registered sequence, else the stored one (also
+    // when it is switched off or another program holds it).
+    QKeySequence sequenceOf(const QString &key) const;
 
 public Q_SLOTS:
     void grabRect();

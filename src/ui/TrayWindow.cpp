@@ -8,6 +8,7 @@
 #include "plugins/IProvider.h"
 #include "plugins/Observers.h"
 #include "plugins/Providers.h"
+#include "ui/SettingsDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -122,7 +123,11 @@ TrayWindow::TrayWindow(AppCore *core, QWidget *parent)
     Observers::watch(this);
 }
 
-TrayWindow::~TrayWindow() = default;
+TrayWindow::~TrayWindow()
+{
+    // The dialog has no parent, but its pages need the core, which goes with this window.
+    delete settingsDialog;
+}
 
 void TrayWindow::createMenu()
 {
@@ -215,10 +220,20 @@ void TrayWindow::onSiteClicked()
     close();
 }
 
+SettingsDialog *TrayWindow::settings() const
+{
+    return settingsDialog;
+}
+
 void TrayWindow::showSettings()
 {
-    // The settings dialog arrives with its own part of the program; until then the entry
-    // does nothing.
+    if (!core)
+        return;
+    if (!settingsDialog)
+        settingsDialog = new SettingsDialog(core);
+    settingsDialog->show();
+    settingsDialog->raise();
+    settingsDialog->activateWindow();
 }
 
 QList<QUrl> TrayWindow::imageUrls(const QMimeData *data, qint64 maxSize, int maxCount)

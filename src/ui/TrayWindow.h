@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QMap>
+#include <QPointer>
 #include <QUrl>
 
 class AppCore;
@@ -11,6 +12,7 @@ class QMenu;
 class QMimeData;
 class QToolButton;
 class RecentView;
+class SettingsDialog;
 
 // The panel that pops up next to the tray icon: recent uploads, capture commands, menu.
 class TrayWindow : public QFrame
@@ -22,6 +24,8 @@ public:
 
     bool isPinned() const { return pin; }
     RecentView *recentView() const { return view; }
+    // The open settings dialog, or null.
+    SettingsDialog *settings() const;
 
     // The local image files among the data's URLs, within the provider's limits
     // (0 means no limit); every existing file counts toward the byte total.
@@ -76,4 +80,5 @@ private:
     QToolButton *siteButton = nullptr;
     QToolButton *pinButton = nullptr;
     RecentView *view = nullptr;
+    QPointer<SettingsDialog> settingsDialog;
 };

@@ -1,4 +1,5 @@
 #include "../app/FakeHostPlugins.h"
+#include "KeyHolder.h"
 #include "ProgramRunner.h"
 #include "XTestMain.h"
 
@@ -17,39 +18,10 @@
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 Q_IMPORT_PLUGIN(RecordingObserver)
 
 namespace {
-// Another X client that holds a key, as a second program would.
-class KeyHolder
-{
-public:
-    KeyHolder(const QString &display, xcb_keysym_t keysym, quint16 modifiers)
-    {
-        connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        keycode = codes ? codes[0] : 0;
-        free(codes);
-        xcb_key_symbols_free(symbols);
-        xcb_generic_error_t *error = xcb_request_check(
-            connection, xcb_grab_key_checked(connection, 1, root, modifiers, keycode,
-                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        held = !error;
-        free(error);
-    }
-    ~KeyHolder() { xcb_disconnect(connection); }
-    bool held = false;
-
-private:
-    xcb_connection_t *connection;
-    xcb_window_t root;
-    xcb_keycode_t keycode = 0;
-};
-
 struct CountingListener : ISettingsListener
 {
     int calls = 0;
