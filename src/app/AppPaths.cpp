@@ -5,8 +5,29 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+// Folders can report themselves writable and still refuse files (a folder under Program
+// Files with virtualisation off, a read-only mount), so a file is made and removed.
+// Asked once per folder: the answer holds for the life of the process.
+bool acceptsFiles(const QString &dir)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    const QMutexLocker lock(&mutex);
+    const auto found = known.constFind(dir);
+    if (found != known.constEnd())
+        return *found;
+    QTemporaryFile probe(dir + QStringLiteral("/.probe-XXXXXX"));
+    const bool accepts = probe.open();
+    known.insert(dir, accepts);
+    return accepts;
+}
+} // namespace
 
 QString AppPaths::dataDir()
 {
@@ -18,7 +39,7 @@ QString AppPaths::dataDirFor(const QString &executableDir)
     QString dir = qEnvironmentVariable("VISTRELLE_HOME");
     if (dir.isEmpty()) {
         dir = executableDir;
-        if (!QFileInfo(dir).isWritable())
+        if (!acceptsFiles(dir))
             dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
     QDir().mkpath(dir);

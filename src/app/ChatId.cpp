@@ -1,5 +1,6 @@
 #include "app/ChatId.h"
 
+#include "platform/Platform.h"
 #include "util/Base32.h"
 #include "util/SecureRandom.h"
 
@@ -19,7 +20,7 @@ constexpr char ObjectType = 'm';
 std::array<quint8, 5> processUnique()
 {
     quint8 random[8];
-    qToLittleEndian(SecureRandom::system()->generate(), random);
+    qToLittleEndian(Platform::instance()->secureRandom()->generate(), random);
     const quint32 pid = quint32(QCoreApplication::applicationPid());
     const quint16 high = qFromLittleEndian<quint16>(random + 1) ^ quint16(pid >> 16);
     const quint16 low = qFromLittleEndian<quint16>(random + 3) ^ quint16(pid & 0xFFFF);
@@ -30,7 +31,7 @@ std::array<quint8, 5> processUnique()
 
 std::atomic<quint32> &counter()
 {
-    static std::atomic<quint32> value(quint32(SecureRandom::system()->generate()));
+    static std::atomic<quint32> value(quint32(Platform::instance()->secureRandom()->generate()));
     return value;
 }
 } // namespace
@@ -105,7 +106,7 @@ ChatId ChatId::make(char type, const QByteArray &salt)
     sha1.addData(salt);
     sha1.addData(QUuid::createUuid().toRfc4122());
     quint8 random[8];
-    qToLittleEndian(SecureRandom::system()->generate(), random);
+    qToLittleEndian(Platform::instance()->secureRandom()->generate(), random);
     sha1.addData(QByteArrayView(reinterpret_cast<const char *>(random), 8));
     const QByteArray digest = sha1.result();
     ChatId id;

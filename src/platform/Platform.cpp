@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "util/SystemSecureRandom.h"
+
 #include <memory>
 
 namespace {
@@ -7,6 +9,12 @@ Platform *replacement = nullptr;
 } // namespace
 
 Platform::~Platform() = default;
+
+SecureRandom *Platform::secureRandom()
+{
+    static SystemSecureRandom system;
+    return &system;
+}
 
 Platform *Platform::instance()
 {

@@ -5,6 +5,7 @@
 class ICapture;
 class IHotkeys;
 class IWindowBounds;
+class SecureRandom;
 
 // The system's services behind one object. Which one runs is settled at build time between
 // systems and, where a system offers more than one kind of session, at run time.
@@ -19,6 +20,9 @@ public:
     virtual ICapture *createCapture() = 0;
     virtual IWindowBounds *windowBounds() = 0;
     virtual IHotkeys *hotkeys() = 0;
+    // 64 secure random bits; the toolkit's access to the system's generator unless the
+    // system asks for another.
+    virtual SecureRandom *secureRandom();
 
     // The platform in use: the one handed to setInstance(), else the system's, created on
     // first use.

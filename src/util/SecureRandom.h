@@ -8,7 +8,4 @@ class SecureRandom
 public:
     virtual ~SecureRandom();
     virtual quint64 generate() = 0;
-
-    // The process-wide source, created on first use.
-    static SecureRandom *system();
 };

@@ -16,8 +16,8 @@ WinHotkeyWindow::WinHotkeyWindow()
     windowClass.lpszClassName = ClassName;
     // A second object finds the class registered already.
     RegisterClassExW(&windowClass);
-    hwnd = CreateWindowExW(0, ClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                           nullptr);
+    hwnd =
+        CreateWindowExW(0, ClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
     if (hwnd)
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -54,8 +54,7 @@ void WinHotkeyWindow::remove(int id)
         UnregisterHotKey(hwnd, id);
 }
 
-LRESULT CALLBACK WinHotkeyWindow::procedure(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam)
+LRESULT CALLBACK WinHotkeyWindow::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_HOTKEY) {
         auto *self = reinterpret_cast<WinHotkeyWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));

@@ -13,9 +13,9 @@ bool WinRunKey::set(const std::wstring &name, const std::wstring &command)
                         nullptr) != ERROR_SUCCESS)
         return false;
     const auto bytes = DWORD((command.size() + 1) * sizeof(wchar_t));
-    const bool written = RegSetValueExW(key, name.c_str(), 0, REG_SZ,
-                                        reinterpret_cast<const BYTE *>(command.c_str()),
-                                        bytes) == ERROR_SUCCESS;
+    const bool written =
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE *>(command.c_str()), bytes) == ERROR_SUCCESS;
     RegCloseKey(key);
     return written;
 }

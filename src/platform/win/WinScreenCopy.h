@@ -21,8 +21,7 @@ public:
     // (the desktop when null), layered windows included, with the mouse cursor drawn in
     // when `cursor` is set. False when the rectangle is empty or GDI cannot copy it (a
     // bitmap of that size cannot be made, the pixels cannot be read).
-    static bool copy(HWND window, int x, int y, int width, int height, bool cursor,
-                     Pixels &pixels);
+    static bool copy(HWND window, int x, int y, int width, int height, bool cursor, Pixels &pixels);
 
     // Draws the cursor into the context where it lies relative to the rectangle's corner
     // (originX, originY); nothing when it is hidden.

@@ -1,33 +1,19 @@
 #include "platform/SystemInfo.h"
 
-#include <windows.h>
-
-namespace {
-using RtlGetVersionFn = LONG(WINAPI *)(OSVERSIONINFOW *);
-}
+#include "platform/win/WinSystem.h"
 
 QString SystemInfo::userAgentSystem()
 {
-    // GetVersionExW lies to programs without a manifest, so ask ntdll directly.
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-    if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
-        auto fn = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(ntdll, "RtlGetVersion"));
-        if (fn)
-            fn(&info);
-    }
-    return QStringLiteral("Windows NT %1.%2").arg(info.dwMajorVersion).arg(info.dwMinorVersion);
+    unsigned long major = 0, minor = 0;
+    WinSystem::version(&major, &minor);
+    return QStringLiteral("Windows NT %1.%2").arg(major).arg(minor);
 }
 
 QString SystemInfo::sessionScope()
 {
-    DWORD session = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &session);
-    wchar_t name[256];
-    DWORD size = 256;
-    if (!GetUserNameW(name, &size))
-        size = 1;
-    return QStringLiteral("%1|%2").arg(session).arg(QString::fromWCharArray(name, int(size) - 1));
+    return QStringLiteral("%1|%2")
+        .arg(WinSystem::sessionId())
+        .arg(QString::fromStdWString(WinSystem::userName()));
 }
 
 QString SystemInfo::executableSuffix()

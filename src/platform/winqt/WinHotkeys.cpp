@@ -1,10 +1,6 @@
-#include "platform/GlobalHotkey.h"
+#include "platform/winqt/WinHotkeys.h"
 
-#include <QCoreApplication>
-#include <QDebug>
-#include <QList>
-
-#include <windows.h>
+#include "platform/win/WinHotkeyWindow.h"
 
 namespace {
 quint32 windowsModifiers(quint32 qtModifiers)
@@ -22,20 +18,25 @@ quint32 windowsModifiers(quint32 qtModifiers)
 }
 } // namespace
 
-bool GlobalHotkey::nativeKeyPress(const QByteArray &type, void *message, quint32 *key,
-                                  quint32 *modifiers)
+WinHotkeys::WinHotkeys() : window(new WinHotkeyWindow) {}
+
+WinHotkeys::~WinHotkeys() = default;
+
+int WinHotkeys::add(QKeyCombination keys, std::function<void()> activated)
 {
-    if (type != "windows_generic_MSG")
-        return false;
-    const MSG *msg = static_cast<const MSG *>(message);
-    if (msg->message != WM_HOTKEY)
-        return false;
-    *key = HIWORD(msg->lParam);
-    *modifiers = LOWORD(msg->lParam);
-    return true;
+    const quint32 key = virtualKey(keys.key());
+    if (key == 0)
+        return 0;
+    return window->add(UINT(windowsModifiers(quint32(keys.keyboardModifiers().toInt()))), UINT(key),
+                       std::move(activated));
 }
 
-quint32 GlobalHotkey::nativeKeyCode(Qt::Key key)
+void WinHotkeys::remove(int id)
+{
+    window->remove(id);
+}
+
+quint32 WinHotkeys::virtualKey(Qt::Key key)
 {
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return quint32(key);
@@ -110,21 +111,4 @@ quint32 GlobalHotkey::nativeKeyCode(Qt::Key key)
     default:
         return 0;
     }
-}
-
-bool GlobalHotkey::registerNative(quint32 key, quint32 qtModifiers)
-{
-    nativeKey = key;
-    nativeModifiers = windowsModifiers(qtModifiers);
-    if (!RegisterHotKey(nullptr, int(nativeKey ^ nativeModifiers), UINT(nativeModifiers),
-                        UINT(nativeKey)))
-        return false;
-    return true;
-}
-
-void GlobalHotkey::unregisterNative()
-{
-    if (!UnregisterHotKey(nullptr, int(nativeKey ^ nativeModifiers)))
-        qWarning().noquote() << "Global hotkey failed to unregister:"
-                             << sequence.toString(QKeySequence::PortableText);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <memory>
+
+class WinHotkeys;
+class WinSecureRandom;
+class WinWindowBounds;
+
+// Windows: GDI capture, the desktop window manager's bounds, RegisterHotKey, rand_s.
+class WinPlatform : public Platform
+{
+public:
+    WinPlatform();
+    ~WinPlatform() override;
+
+    QString name() const override;
+    ICapture *createCapture() override;
+    IWindowBounds *windowBounds() override;
+    IHotkeys *hotkeys() override;
+    SecureRandom *secureRandom() override;
+
+private:
+    std::unique_ptr<WinWindowBounds> bounds;
+    std::unique_ptr<WinHotkeys> keys;
+    std::unique_ptr<WinSecureRandom> random;
+};
