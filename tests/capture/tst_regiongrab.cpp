@@ -391,10 +391,13 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), area.size());
         QVERIFY(pattern.shownIn(saved, area, QPoint(0, 0)));
         QCOMPARE(stored[1].second, second.size());
-        QCOMPARE(stored[2].second, Desktop);
+        // The two captures are saved in parallel, so either may reach the history first.
+        const bool desktopFirst = stored[2].second == Desktop;
+        const QSize window = desktopFirst ? stored[3].second : stored[2].second;
+        QCOMPARE(desktopFirst ? stored[2].second : stored[3].second, Desktop);
         // The window with its frame: at least the pattern, less than the desktop.
-        QVERIFY(stored[3].second.width() >= 400 && stored[3].second.height() >= 300);
-        QVERIFY(stored[3].second.width() < Desktop.width());
+        QVERIFY(window.width() >= 400 && window.height() >= 300);
+        QVERIFY(window.width() < Desktop.width());
     }
 };
 
