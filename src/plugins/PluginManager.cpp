@@ -6,6 +6,7 @@
 Q_IMPORT_PLUGIN(NoneProviderPlugin)
 Q_IMPORT_PLUGIN(PlarionProviderPlugin)
 Q_IMPORT_PLUGIN(ImgurProviderPlugin)
+Q_IMPORT_PLUGIN(StatisticsPlugin)
 
 PluginManager::PluginManager(QObject *parent) : QObject(parent) {}
 

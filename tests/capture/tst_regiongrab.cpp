@@ -319,6 +319,7 @@ private Q_SLOTS:
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
             ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Statistics"), false);
             ini.setValue(QStringLiteral("Editor"), false);
             ini.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
             ini.setValue(QStringLiteral("SaveCopyIn"), shots);

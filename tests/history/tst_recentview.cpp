@@ -274,6 +274,7 @@ private Q_SLOTS:
         qputenv("VISTRELLE_HOME", home->path().toUtf8());
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
+        ini.setValue(QStringLiteral("Statistics"), false);
         ini.sync();
         core = new AppCore;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");

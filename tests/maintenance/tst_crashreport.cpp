@@ -24,6 +24,7 @@ class TestCrashReport : public QObject
     {
         QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
+        ini.setValue(QStringLiteral("Statistics"), false);
         ini.setValue(QStringLiteral("Servers/Crash"), endpoint);
     }
     static QStringList reports(const ProgramRunner &runner)

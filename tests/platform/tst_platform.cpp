@@ -25,6 +25,7 @@ class TestPlatform : public QObject
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.clear();
         ini.setValue(QStringLiteral("FirstRun"), false);
+        ini.setValue(QStringLiteral("Statistics"), false);
         ini.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
         ini.setValue(QStringLiteral("Editor"), false);
         ini.setValue(QStringLiteral("CaptureMouse"), false);

@@ -2,9 +2,16 @@
 
 #include "XServer.h"
 
+#include <QSettings>
+
 ProgramRunner::ProgramRunner(const XServer &server) : env(server.environment())
 {
     env.insert(QStringLiteral("VISTRELLE_HOME"), dir.path());
+    // Nothing of the program reaches the user's own configuration (autostart entries).
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    // Usage hits would go to the real collector; tests that want them set "Statistics".
+    QSettings(dir.filePath(QStringLiteral("vistrelle.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Statistics"), false);
 }
 
 ProgramRunner::~ProgramRunner()

@@ -83,6 +83,7 @@ class TestSettingsDialog : public QObject
     {
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
+        ini.setValue(QStringLiteral("Statistics"), false);
         ini.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             ini.setValue(it.key(), it.value());
@@ -460,6 +461,11 @@ private Q_SLOTS:
 
         auto *update = byText<QCheckBox>(page, QStringLiteral("Automatic update"));
         QVERIFY(update->isChecked());
+        // The plug-ins' boxes come below it (statistics are off in these tests).
+        auto *statistics = byText<QCheckBox>(page, QStringLiteral("Send anonymous usage data"));
+        QVERIFY(statistics);
+        QVERIFY(!statistics->isChecked());
+        QVERIFY(statistics->y() > update->y());
         QCOMPARE(stored(QStringLiteral("Update/Ready")).toBool(), true);
         update->click();
         QCOMPARE(stored(QStringLiteral("Update/Enabled")).toBool(), false);

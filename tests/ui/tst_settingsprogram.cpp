@@ -74,6 +74,7 @@ private Q_SLOTS:
         {
             QSettings settings(ini, QSettings::IniFormat);
             settings.setValue(QStringLiteral("FirstRun"), false);
+            settings.setValue(QStringLiteral("Statistics"), false);
             settings.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
             settings.setValue(QStringLiteral("Editor"), false);
             settings.setValue(QStringLiteral("SaveCopyIn"),

@@ -76,6 +76,7 @@ private Q_SLOTS:
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
             ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Statistics"), false);
             ini.setValue(QStringLiteral("Editor"), false);
             ini.setValue(QStringLiteral("CaptureMouse"), false);
             ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());

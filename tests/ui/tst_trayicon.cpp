@@ -39,6 +39,7 @@ private Q_SLOTS:
         qputenv("VISTRELLE_HOME", home.path().toUtf8());
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
+        ini.setValue(QStringLiteral("Statistics"), false);
         ini.setValue(QStringLiteral("Update/Version"), QStringLiteral("0.16.0"));
         ini.sync();
         core = new AppCore;
