@@ -15,6 +15,13 @@ TextItem::TextItem(QGraphicsItem *parent) : QGraphicsTextItem(parent)
     document()->setDocumentMargin(8);
 }
 
+TextItem::~TextItem()
+{
+    // A cached item that still has the focus when it dies is repainted by the base
+    // destructor's focus clearing, which makes a new cache that nothing frees.
+    setCacheMode(NoCache);
+}
+
 void TextItem::setStyle(int style, int size)
 {
     if (style == textStyle && size == textSize)

@@ -15,6 +15,7 @@ public:
     };
 
     explicit TextItem(QGraphicsItem *parent = nullptr);
+    ~TextItem() override;
 
     int type() const override { return Type; }
 
