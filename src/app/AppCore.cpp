@@ -115,6 +115,12 @@ QString AppCore::edition()
     return store->value(QStringLiteral("Edition"), QString()).toString();
 }
 
+void AppCore::showMessage(const QString &title, const QString &text)
+{
+    if (tray)
+        tray->showNotice(title, text);
+}
+
 void AppCore::request(const ChatId &id, const QString &provider, const QVariant &data)
 {
     if (!net)

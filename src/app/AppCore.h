@@ -46,6 +46,7 @@ public:
     ISettings *settings() override;
     ITranslation *translation() override;
     QString edition() override;
+    void showMessage(const QString &title, const QString &text) override;
     void request(const ChatId &id, const QString &provider, const QVariant &data) override;
     void onSettingsChanged(const QString &key, const QVariant &value) override;
 

@@ -14,4 +14,6 @@ public:
     virtual ITranslation *translation() = 0;
     // The distribution label ("Edition"), empty for none.
     virtual QString edition() = 0;
+    // Tells the user something a plug-in cannot say anywhere else (a tray balloon).
+    virtual void showMessage(const QString &title, const QString &text) = 0;
 };

@@ -67,6 +67,12 @@ void TrayIcon::notify(MessageKind kind)
     }
 }
 
+void TrayIcon::showNotice(const QString &title, const QString &text)
+{
+    messageKind = Notice;
+    showMessage(title, text, Warning, 30000);
+}
+
 void TrayIcon::onUploadFinished(UploadResult result)
 {
     if (result.status != 200 || result.images.isEmpty())

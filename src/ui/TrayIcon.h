@@ -18,7 +18,8 @@ public:
     {
         UploadFinished = 1,
         LinkCopied = 2,
-        UpdateReady = 3
+        UpdateReady = 3,
+        Notice = 4
     };
 
     explicit TrayIcon(AppCore *core);
@@ -34,6 +35,8 @@ public Q_SLOTS:
     void onLinkCopied(QUrl url);
     void onMessageClicked();
     void onUpdateDone(int status);
+    // A balloon that asks nothing of a click.
+    void showNotice(const QString &title, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -148,6 +148,7 @@ void ImgurUploader::tokenReady()
     QVariantMap reported;
     reported.insert(QStringLiteral("type"), QStringLiteral("token"));
     reported.insert(QStringLiteral("reply"), map);
+    reported.insert(QStringLiteral("status"), status);
     Q_EMIT finished(ChatId::fromBytes(reply->property("id").toByteArray()), QStringLiteral("imgur"),
                     reported);
     reply->deleteLater();
@@ -171,6 +172,18 @@ void ImgurUploader::read(UploadResult &result, QNetworkReply *reply)
         const QVariant error = data.value(QStringLiteral("error"));
         if (error.typeId() == QMetaType::QString)
             result.errorText = error.toString();
+        const bool account = reply->request().rawHeader("Authorization").startsWith("Bearer ");
+        if (account && (result.status == 401 || result.status == 403)) {
+            // The account's token was refused: the user has to sign in again, and the
+            // provider has to stop handing out that token.
+            result.errorText = tr("Imgur did not accept the account's sign-in (%1). Sign in "
+                                  "again under Settings, Servers.")
+                                   .arg(result.errorText.isEmpty() ? QString::number(result.status)
+                                                                   : result.errorText);
+            QVariantMap refused;
+            refused.insert(QStringLiteral("type"), QStringLiteral("unauthorized"));
+            Q_EMIT finished(result.id, QStringLiteral("imgur"), refused);
+        }
         return;
     }
     UploadImage image;
