@@ -14,6 +14,7 @@ public:
     virtual ITranslation *translation() = 0;
     // The distribution label ("Edition"), empty for none.
     virtual QString edition() = 0;
-    // Tells the user something a plug-in cannot say anywhere else (a tray balloon).
-    virtual void showMessage(const QString &title, const QString &text) = 0;
+    // Tells the user something a plug-in cannot say anywhere else (a tray balloon); cores
+    // without a place to say it drop it.
+    virtual void showMessage(const QString &, const QString &) {}
 };

@@ -64,6 +64,8 @@ void TrayIcon::notify(MessageKind kind)
                         .arg(core->settings()->value(QStringLiteral("Update/Version")).toString()),
                     Information, 60000);
         break;
+    case Notice:
+        break;
     }
 }
 

@@ -93,7 +93,9 @@ class TestImgurAuth : public QObject
         plugin = new ImgurProviderPlugin;
         plugin->init(core, listener);
         connect(uploader, qOverload<ChatId, QString, QVariant>(&Uploader::finished), plugin,
-                &ImgurProviderPlugin::handleReply);
+                [this](const ChatId &id, const QString &, const QVariant &data) {
+                    plugin->handleReply(id, data);
+                });
     }
 
     // The user's steps in the account widget: type a PIN and complete.
