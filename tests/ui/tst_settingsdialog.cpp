@@ -207,7 +207,7 @@ private Q_SLOTS:
         const QString folder = home->filePath(QStringLiteral("copies"));
         startCore({{QStringLiteral("SaveCopy"), true}, {QStringLiteral("SaveCopyIn"), folder}});
         QVERIFY(openDialog());
-        auto *path = dialog->findChild<QLineEdit *>();
+        auto *path = dialog->findChild<SettingsPage *>()->findChild<QLineEdit *>();
         QCOMPARE(path->text(), QDir::toNativeSeparators(folder));
         QVERIFY(path->isVisible());
         QVERIFY(byText<QPushButton>(dialog, QStringLiteral("Browse..."))->isVisible());
