@@ -51,6 +51,7 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     store->setDefault(QStringLiteral("SaveCopyIn"),
                       QDir::fromNativeSeparators(documents + QLatin1Char('/') +
                                                  QCoreApplication::applicationName()));
+    store->setDefault(QStringLiteral("Upload/StallTimeout"), 30);
     store->setDefault(QStringLiteral("Servers/Site"), QString::fromUtf8(BuildConfig::siteUrl));
     CrashUpload::registerDefaults(store);
 
@@ -117,8 +118,7 @@ QString AppCore::edition()
 
 void AppCore::showMessage(const QString &title, const QString &text)
 {
-    if (tray)
-        tray->showNotice(title, text);
+    notifyProblem(title, text);
 }
 
 void AppCore::request(const ChatId &id, const QString &provider, const QVariant &data)
@@ -135,6 +135,17 @@ void AppCore::onSettingsChanged(const QString &key, const QVariant &value)
         registry->setCurrent(value.toString());
     else if (key == QLatin1String("CaptureMouse"))
         grab->setCaptureCursor(value.toBool());
+    else if (key == QLatin1String("Upload/StallTimeout"))
+        applyStallTimeout();
+}
+
+void AppCore::applyStallTimeout()
+{
+    if (!net)
+        return;
+    QMetaObject::invokeMethod(
+        net, "setStallTimeout", Qt::QueuedConnection,
+        Q_ARG(int, store->value(QStringLiteral("Upload/StallTimeout")).toInt()));
 }
 
 void AppCore::add(QRunnable *task)
@@ -152,8 +163,15 @@ void AppCore::startTasks()
 
 void AppCore::add(UploadItemPtr item)
 {
-    if (const auto image = ImageItem::cast(item))
-        image->savePath = copyPath(QStringLiteral("png"), image->date);
+    const auto image = ImageItem::cast(item);
+    if (!image)
+        return;
+    if (image->image.isNull()) {
+        notifyProblem(tr("%1 - Capture failed").arg(QCoreApplication::applicationName()),
+                      tr("The screen could not be captured."));
+        return;
+    }
+    image->savePath = copyPath(QStringLiteral("png"), image->date);
     onEditingFinished(item);
 }
 
@@ -188,32 +206,72 @@ void AppCore::openFile()
                                           tr("Images (*.jpg *.jpeg *.png *.gif *.JPG *.PNG)")));
 }
 
+QSharedPointer<ImageItem> AppCore::readImageFile(const QString &fileName)
+{
+    const QString title = tr("%1 - File not uploaded").arg(QCoreApplication::applicationName());
+    const QString name = QDir::toNativeSeparators(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        notifyProblem(title, tr("%1 could not be read: %2").arg(name, file.errorString()));
+        return {};
+    }
+    if (file.size() > MaxFileSize) {
+        notifyProblem(title, tr("%1 is larger than %2 MB.").arg(name).arg(MaxFileSize >> 20));
+        return {};
+    }
+    auto item = QSharedPointer<ImageItem>::create();
+    item->body = file.readAll();
+    item->image = QImage::fromData(item->body);
+    if (item->image.isNull()) {
+        notifyProblem(title, tr("%1 is not an image that can be read.").arg(name));
+        return {};
+    }
+    return item;
+}
+
 void AppCore::openFile(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
-        return;
-    auto item = QSharedPointer<ImageItem>::create();
-    item->body = file.readAll();
-    item->image = QImage::fromData(item->body);
-    if (item->image.isNull())
+    const auto item = readImageFile(fileName);
+    if (!item)
         return;
     item->savePath = copyPath(QFileInfo(fileName).suffix(), item->date);
     store->setValue(QStringLiteral("LastOpenDir"), QFileInfo(fileName).absolutePath());
     onEditingFinished(item);
 }
 
+void AppCore::retry(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    const auto item = readImageFile(fileName);
+    if (!item)
+        return;
+    // The file is the kept copy already; it is neither copied again nor moved.
+    item->savePath = fileName;
+    save(item, QString());
+}
+
 void AppCore::onEditingFinished(UploadItemPtr item)
 {
+    if (const auto image = ImageItem::cast(item))
+        save(item, image->savePath);
+}
+
+void AppCore::save(const UploadItemPtr &item, const QString &copyFile)
+{
     const auto image = ImageItem::cast(item);
-    if (!image)
-        return;
     items.insert(item->id, item);
-    QGuiApplication::clipboard()->setText(QString());
-    auto *task = new SaveTask(image->id, image->image, image->savePath, image->body, QSize(32, 32));
+    if (copyFile.isEmpty() && !image->savePath.isEmpty())
+        copies.insert(item->id, QString()); // the file is on disk already
+    // The clipboard keeps what the user copied until a link replaces it.
+    auto *task = new SaveTask(image->id, image->image, copyFile, image->body, QSize(32, 32));
     connect(task, &SaveTask::ready, this, &AppCore::onImageSaved);
+    connect(task, &SaveTask::written, this, &AppCore::onCopyWritten);
+    IProvider *provider = uploadProvider();
+    if (!copyFile.isEmpty() && provider && !provider->isRemote())
+        awaitingCopy.append(item->id);
     add(task);
 }
 
@@ -228,21 +286,64 @@ void AppCore::onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail)
     if (!image)
         return;
     image->body = body;
+    // A locally kept image is stored only once its copy is on disk.
+    if (!awaitingCopy.contains(id))
+        readyToSend(item);
+}
+
+void AppCore::readyToSend(const UploadItemPtr &item)
+{
     if (!net) {
         // The dispatcher is not known yet; the item goes out as soon as it is.
-        if (!waiting.contains(id))
-            waiting.append(id);
+        if (!waiting.contains(item->id))
+            waiting.append(item->id);
         return;
     }
     dispatch(item, uploadProvider());
 }
 
-QString AppCore::copyPath(const QString &suffix, qint64 date)
+void AppCore::onCopyWritten(ChatId id, QString fileName, QString error)
+{
+    if (failures.contains(id)) {
+        showFailure(failures.take(id), fileName, error);
+        return;
+    }
+    const UploadItemPtr item = items.value(id);
+    if (awaitingCopy.removeOne(id) && item) {
+        if (error.isEmpty()) {
+            readyToSend(item);
+            return;
+        }
+        // Nothing was stored anywhere: the local provider has failed.
+        UploadResult result;
+        result.id = id;
+        result.status = 503;
+        result.errorText = tr("The image could not be saved as %1: %2")
+                               .arg(QDir::toNativeSeparators(fileName), error);
+        notifyProblem(tr("%1 - Image not saved").arg(QCoreApplication::applicationName()),
+                      result.errorText);
+        if (model)
+            model->add(item);
+        items.remove(id);
+        finish(item, result, false);
+        return;
+    }
+    if (item) {
+        copies.insert(id, error);
+        return;
+    }
+    if (!error.isEmpty())
+        notifyProblem(tr("%1 - Copy not saved").arg(QCoreApplication::applicationName()),
+                      tr("The copy %1 could not be written: %2")
+                          .arg(QDir::toNativeSeparators(fileName), error));
+}
+
+QString AppCore::copyPath(const QString &suffix, qint64 date, bool always)
 {
     // An image that is not uploaded anywhere would otherwise be kept nowhere.
     IProvider *provider = uploadProvider();
-    const bool keep =
-        store->value(QStringLiteral("SaveCopy")).toBool() || (provider && !provider->isRemote());
+    const bool keep = always || store->value(QStringLiteral("SaveCopy")).toBool() ||
+                      (provider && !provider->isRemote());
     if (!keep)
         return QString();
     const QString path = ImageItem::savedCopyPath(
@@ -293,10 +394,16 @@ void AppCore::onTaskReady(qint64 counter, QObject *object)
     if (!dispatcher)
         return;
     net = dispatcher;
+    applyStallTimeout();
 
     model = new RecentModel(historyDb, this);
     connect(model, &RecentModel::taskCreated, this, qOverload<QRunnable *>(&AppCore::add));
     model->load();
+    // Items that ended before the list existed, such as failed local copies.
+    for (const HeldRow &held : std::exchange(heldRows, {})) {
+        model->add(held.item);
+        model->finish(held.result, held.rows, held.file);
+    }
     tray = new TrayIcon(this);
 
     // The tray first: it puts the link on the clipboard before the core records the result.
@@ -306,6 +413,9 @@ void AppCore::onTaskReady(qint64 counter, QObject *object)
             &Providers::handleReply);
     connect(net, &ShareNet::uploadProgress, this, &AppCore::onUploadProgress);
     registry->start();
+
+    for (const auto &[title, text] : std::exchange(heldProblems, {}))
+        tray->showProblem(title, text);
 
     const QList<ChatId> saved = std::exchange(waiting, {});
     for (const ChatId &id : saved)
@@ -334,10 +444,58 @@ void AppCore::onUploadFinished(UploadResult result)
         }
     }
     items.remove(result.id);
+    finish(item, result);
+}
+
+void AppCore::finish(const UploadItemPtr &item, const UploadResult &result, bool keep)
+{
     const auto image = ImageItem::cast(item);
+    const bool copySettled = copies.contains(item->id);
+    const QString copyError = copies.take(item->id);
+    if (keep && result.failed() && image && !image->body.isEmpty()) {
+        // The capture must survive the failure: it is kept as a copy (written now if
+        // no copy was wanted), and the balloon says where once the copy is on disk.
+        if (image->savePath.isEmpty()) {
+            image->savePath = copyPath(image->format(), image->date, true);
+            failures.insert(item->id, result);
+            auto *task =
+                new SaveTask(item->id, QImage(), image->savePath, image->body, QSize(-1, -1));
+            connect(task, &SaveTask::written, this, &AppCore::onCopyWritten);
+            add(task);
+        } else if (!copySettled) {
+            failures.insert(item->id, result);
+        } else {
+            showFailure(result, image->savePath, copyError);
+        }
+    }
     const QList<qint64> rows = historyDb->add(
         result, item->date, image ? image->savePath : QString(), item->thumbnailData);
-    model->finish(result, rows);
+    const QString file = image ? image->savePath : QString();
+    if (model)
+        model->finish(result, rows, file);
+    else
+        heldRows.append({item, result, rows, file});
+}
+
+void AppCore::showFailure(const UploadResult &result, const QString &kept, const QString &copyError)
+{
+    QString text = result.errorText.simplified();
+    if (text.isEmpty())
+        text = tr("Upload error: %1").arg(result.status);
+    if (copyError.isEmpty())
+        text +=
+            QLatin1Char('\n') + tr("The image is kept in %1").arg(QDir::toNativeSeparators(kept));
+    else
+        text += QLatin1Char('\n') + tr("The image could not be kept: %1").arg(copyError);
+    notifyProblem(tr("%1 - Upload failed").arg(QCoreApplication::applicationName()), text);
+}
+
+void AppCore::notifyProblem(const QString &title, const QString &text)
+{
+    if (tray)
+        tray->showProblem(title, text);
+    else
+        heldProblems.append({title, text});
 }
 
 void AppCore::onUploadProgress(ChatId id, int percent)

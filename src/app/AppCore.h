@@ -15,6 +15,7 @@ class GlobalShortcuts;
 class Grabber;
 class Hooks;
 class IProvider;
+class ImageItem;
 class Observers;
 class PluginManager;
 class Providers;
@@ -52,6 +53,10 @@ public:
 
     // Deletes a published image at its provider.
     void remove(const QString &deletehash, const QString &provider);
+    // Uploads a kept copy of a failed upload again; the file stays where it is.
+    void retry(const QString &fileName);
+    // A balloon about something that went wrong; held back until the tray icon exists.
+    void notifyProblem(const QString &title, const QString &text);
 
     Providers *providers() const { return registry; }
     Hooks *hookRegistry() const { return hooks; }
@@ -73,6 +78,7 @@ public Q_SLOTS:
     void openFile(const QString &fileName);
     void onEditingFinished(UploadItemPtr item);
     void onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail);
+    void onCopyWritten(ChatId id, QString fileName, QString error);
     void onTaskReady(qint64 counter, QObject *object);
     void onUploadFinished(UploadResult result);
     void onUploadProgress(ChatId id, int percent);
@@ -83,7 +89,20 @@ private:
     IProvider *uploadProvider() const;
     // Where a copy of the image goes: below "SaveCopyIn" when copies are wanted or the
     // image stays local; empty otherwise.
-    QString copyPath(const QString &suffix, qint64 date);
+    QString copyPath(const QString &suffix, qint64 date, bool always = false);
+    // Reads an image file within the size limit into a new item; null with a balloon
+    // saying why when the file cannot be used.
+    QSharedPointer<ImageItem> readImageFile(const QString &fileName);
+    // Files the item and queues its save task; copyFile empty: no copy is written.
+    void save(const UploadItemPtr &item, const QString &copyFile);
+    // The item is encoded (and, for a local provider, its copy is on disk).
+    void readyToSend(const UploadItemPtr &item);
+    // Ends an upload: history, recent list and, for a failure, a kept copy and a balloon
+    // (unless keep is false: nothing can be kept and the user has been told).
+    void finish(const UploadItemPtr &item, const UploadResult &result, bool keep = true);
+    void showFailure(const UploadResult &result, const QString &kept, const QString &copyError);
+    // Passes "Upload/StallTimeout" to the dispatcher.
+    void applyStallTimeout();
     // Hands the item to the dispatcher and shows it in the recent list.
     void dispatch(const UploadItemPtr &item, IProvider *provider);
     // Reports the event with the provider's id, lets the hooks adjust the provider's data
@@ -107,6 +126,21 @@ private:
     QMap<ChatId, UploadItemPtr> items;
     // Saved items that wait for the dispatcher to become known.
     QList<ChatId> waiting;
+    // Outcome of the copies of items still in flight: empty when written, else the error.
+    QMap<ChatId, QString> copies;
+    // Final failures whose copy is still being written.
+    QMap<ChatId, UploadResult> failures;
+    // Items of a local provider that wait for their copy before they count as stored.
+    QList<ChatId> awaitingCopy;
+    QList<QPair<QString, QString>> heldProblems;
+    struct HeldRow
+    {
+        UploadItemPtr item;
+        UploadResult result;
+        QList<qint64> rows;
+        QString file;
+    };
+    QList<HeldRow> heldRows;
     // Saved-copy names given out in this run (their files may not be written yet).
     QSet<QString> copyPaths;
 };

@@ -35,6 +35,32 @@ QString ImageItem::savedCopyPath(const QString &folder, const QString &extension
            local.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss.")) + extension;
 }
 
+QString ImageItem::format() const
+{
+    if (body.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral("jpg");
+    if (body.startsWith("GIF87a") || body.startsWith("GIF89a"))
+        return QStringLiteral("gif");
+    return QStringLiteral("png");
+}
+
+QByteArray ImageItem::mimeType() const
+{
+    const QString ext = format();
+    if (ext == QLatin1String("jpg"))
+        return "image/jpeg";
+    if (ext == QLatin1String("gif"))
+        return "image/gif";
+    return "image/png";
+}
+
+QString ImageItem::fileName() const
+{
+    return QDateTime::fromMSecsSinceEpoch(date).toLocalTime().toString(
+               QStringLiteral("yyyy-MM-dd_hh-mm-ss.")) +
+           format();
+}
+
 QSharedPointer<ImageItem> ImageItem::cast(const UploadItemPtr &item)
 {
     if (!item || item->type() != Type)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -148,6 +149,10 @@ void RecentItemDelegate::buildMenu(QMenu *menu, const QModelIndex &index) const
                         tr("Open link"))
             ->setData(OpenLink);
     }
+    if (item->state < 0 && !item->file.isEmpty()) {
+        menu->addAction(tr("Retry"))->setData(Retry);
+        menu->addAction(tr("Show file"))->setData(ShowFile);
+    }
     menu->addSeparator();
     menu->addAction(QIcon(QStringLiteral(":/images/times.svg")), tr("Hide"))->setData(Hide);
     if (provider && provider->isRemote())
@@ -208,6 +213,7 @@ void RecentItemDelegate::execMenu(const QPoint &globalPos, QAbstractItemModel *m
     const QUrl link = item->link;
     const QString deletehash = item->deletehash;
     const QString provider = item->provider;
+    const QString file = item->file;
     const QPersistentModelIndex row(index);
     const QPointer<QAbstractItemModel> guard(model);
     const QPointer<RecentItemDelegate> self(this);
@@ -229,6 +235,17 @@ void RecentItemDelegate::execMenu(const QPoint &globalPos, QAbstractItemModel *m
     case OpenLink:
         QDesktopServices::openUrl(link);
         QTimer::singleShot(CloseDelay, this, [this] { Q_EMIT closeRequest(); });
+        break;
+    case ShowFile:
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+        QTimer::singleShot(CloseDelay, this, [this] { Q_EMIT closeRequest(); });
+        break;
+    case Retry:
+        // The new attempt gets a row of its own; the failed one makes way for it.
+        if (auto *recent = qobject_cast<RecentModel *>(guard.data()); recent && row.isValid())
+            recent->remove(row);
+        if (core)
+            core->retry(file);
         break;
     case Delete:
         if (core)

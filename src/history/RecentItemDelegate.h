@@ -19,7 +19,9 @@ public:
         CopyLink = 1,
         OpenLink,
         Hide,
-        Delete
+        Delete,
+        Retry,
+        ShowFile
     };
     Q_ENUM(MenuCommand)
 

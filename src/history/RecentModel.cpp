@@ -75,7 +75,7 @@ void RecentModel::setProgress(const ChatId &id, int percent)
     emitRowChanged(item);
 }
 
-void RecentModel::finish(const UploadResult &result, const QList<qint64> &rows)
+void RecentModel::finish(const UploadResult &result, const QList<qint64> &rows, const QString &file)
 {
     RecentItem *item = pending.take(result.id);
     if (!item)
@@ -89,7 +89,8 @@ void RecentModel::finish(const UploadResult &result, const QList<qint64> &rows)
         delete item;
         return;
     }
-    if (result.status != 200 || result.images.isEmpty()) {
+    item->file = file;
+    if (result.failed()) {
         item->error = result.errorText;
         // A failure must stay negative even if no status was recorded.
         item->state = result.status > 0 ? -result.status : -503;

@@ -32,7 +32,9 @@ public:
     void add(UploadItemPtr item);
     void setProgress(const ChatId &id, int percent);
     // rows: the history row ids written for the result; the row takes the first.
-    void finish(const UploadResult &result, const QList<qint64> &rows = {});
+    // file: where the image is kept on disk, if anywhere.
+    void finish(const UploadResult &result, const QList<qint64> &rows = {},
+                const QString &file = {});
     // Hides the row and deletes its history row.
     void remove(const QModelIndex &index);
 

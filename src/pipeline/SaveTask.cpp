@@ -30,11 +30,20 @@ void SaveTask::run()
     if (fileName.isEmpty() || body.isEmpty())
         return;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    // Written beside the final name and renamed into place, so a crash never leaves a
-    // half-written copy under that name.
+    // Written beside the final name and renamed into place, so neither a crash nor a full
+    // disk ever leaves a partial copy under that name.
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(body);
+    QString error;
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+    } else if (file.write(body) != body.size()) {
+        error = file.errorString();
+        file.cancelWriting();
         file.commit();
+    } else if (!file.commit()) {
+        error = file.errorString();
     }
+    if (error.isEmpty() && file.error() != QFileDevice::NoError)
+        error = tr("The file could not be written");
+    Q_EMIT written(id, fileName, error);
 }

@@ -24,6 +24,9 @@ public:
 
 Q_SIGNALS:
     void ready(ChatId id, QByteArray body, Thumbnail thumbnail = Thumbnail());
+    // After the copy was tried (only with a file name and bytes to write); error is empty
+    // when the whole body reached the file.
+    void written(ChatId id, QString fileName, QString error);
 
 private:
     ChatId id;

@@ -4,6 +4,8 @@
 #include "plugins/INetHandle.h"
 #include "plugins/Providers.h"
 
+#include <QNetworkAccessManager>
+
 ShareNet::ShareNet(Providers *providers, QNetworkAccessManager *net, QObject *parent)
     : QObject(parent), net(net)
 {
@@ -43,4 +45,9 @@ void ShareNet::remove(QString deletehash, QString provider, QVariant data)
 {
     if (Uploader *uploader = uploaders.value(provider))
         uploader->remove(net, deletehash, data);
+}
+
+void ShareNet::setStallTimeout(int seconds)
+{
+    net->setTransferTimeout(qMax(0, seconds) * 1000);
 }

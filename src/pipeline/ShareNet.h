@@ -23,6 +23,8 @@ public Q_SLOTS:
     void add(UploadItemPtr item, QString provider, QVariant data);
     void add(ChatId id, QString provider, QVariant data);
     void remove(QString deletehash, QString provider, QVariant data);
+    // A transfer that moves no byte for this long is aborted; 0 waits forever.
+    void setStallTimeout(int seconds);
 
 Q_SIGNALS:
     void finished(UploadResult result);

@@ -14,6 +14,9 @@ class Uploader : public QObject
 {
     Q_OBJECT
 public:
+    // Replies beyond this size are aborted and count as failures.
+    static constexpr qint64 MaxReplySize = 1024 * 1024;
+
     explicit Uploader(QObject *parent = nullptr);
 
     virtual void remove(QNetworkAccessManager *net, const QString &deletehash,
@@ -22,7 +25,7 @@ public:
     virtual void upload(QNetworkAccessManager *net, UploadItemPtr item, const QVariant &data) = 0;
     virtual void read(UploadResult &result, QNetworkReply *reply);
 
-    // Percentage of bytes sent, truncated; 0 when the total is unknown.
+    // Percentage of bytes sent, truncated; 0 when the total is unknown (0 or -1).
     static int percent(qint64 sent, qint64 total);
 
 Q_SIGNALS:
@@ -39,4 +42,8 @@ protected:
     void track(QNetworkReply *reply, const ChatId &id);
     // The reply produces no result; it only has to go away when done.
     static void discard(QNetworkReply *reply);
+    // Aborts the reply once it grows beyond MaxReplySize; track() and discard() do it
+    // already, other replies an uploader reads itself need it too.
+    static void limit(QNetworkReply *reply);
+    static bool isTooLarge(const QNetworkReply *reply);
 };

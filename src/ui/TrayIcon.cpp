@@ -50,34 +50,27 @@ void TrayIcon::notify(MessageKind kind)
     const QString name = QCoreApplication::applicationName();
     switch (kind) {
     case UploadFinished:
-        showMessage(tr("%1 - Task completed").arg(name),
-                    tr("Link %1 copied to the clipboard").arg(lastUrl.toString()), Information,
-                    30000);
+        messageText = tr("Link %1 copied to the clipboard").arg(lastUrl.toString());
+        showMessage(tr("%1 - Task completed").arg(name), messageText, Information, 30000);
         break;
     case LinkCopied:
-        showMessage(name, tr("Link %1 copied to the clipboard").arg(lastUrl.toString()),
-                    Information, 10000);
+        messageText = tr("Link %1 copied to the clipboard").arg(lastUrl.toString());
+        showMessage(name, messageText, Information, 10000);
         break;
     case UpdateReady:
-        showMessage(tr("%1 - Update Available").arg(name),
-                    tr("Update to version %1 is ready to install")
-                        .arg(core->settings()->value(QStringLiteral("Update/Version")).toString()),
-                    Information, 60000);
+        messageText =
+            tr("Update to version %1 is ready to install")
+                .arg(core->settings()->value(QStringLiteral("Update/Version")).toString());
+        showMessage(tr("%1 - Update Available").arg(name), messageText, Information, 60000);
         break;
-    case Notice:
+    case Problem:
         break;
     }
 }
 
-void TrayIcon::showNotice(const QString &title, const QString &text)
-{
-    messageKind = Notice;
-    showMessage(title, text, Warning, 30000);
-}
-
 void TrayIcon::onUploadFinished(UploadResult result)
 {
-    if (result.status != 200 || result.images.isEmpty())
+    if (result.failed())
         return;
     const QUrl link = result.images.first().link;
     if (link.scheme() == QLatin1String("file"))
@@ -85,6 +78,14 @@ void TrayIcon::onUploadFinished(UploadResult result)
     lastUrl = link;
     QGuiApplication::clipboard()->setText(lastUrl.toString());
     notify(UploadFinished);
+}
+
+void TrayIcon::showProblem(const QString &title, const QString &text)
+{
+    messageKind = Problem;
+    messageText = text;
+    showMessage(title.isEmpty() ? QCoreApplication::applicationName() : title, text, Warning,
+                30000);
 }
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)

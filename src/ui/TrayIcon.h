@@ -19,7 +19,7 @@ public:
         UploadFinished = 1,
         LinkCopied = 2,
         UpdateReady = 3,
-        Notice = 4
+        Problem = 4
     };
 
     explicit TrayIcon(AppCore *core);
@@ -28,6 +28,11 @@ public:
     TrayWindow *trayWindow() const { return window; }
     int lastMessageKind() const { return messageKind; }
     QUrl lastLink() const { return lastUrl; }
+    // The text of the most recent balloon.
+    QString lastMessage() const { return messageText; }
+
+    // A balloon with a warning: something the user asked for did not happen.
+    void showProblem(const QString &title, const QString &text);
 
 public Q_SLOTS:
     void onUploadFinished(UploadResult result);
@@ -35,8 +40,6 @@ public Q_SLOTS:
     void onLinkCopied(QUrl url);
     void onMessageClicked();
     void onUpdateDone(int status);
-    // A balloon that asks nothing of a click.
-    void showNotice(const QString &title, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,5 +51,6 @@ private:
     QUrl lastUrl;
     QWidget *ownerWidget;
     int messageKind = 0;
+    QString messageText;
     TrayWindow *window;
 };

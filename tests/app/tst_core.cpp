@@ -6,12 +6,18 @@
 #include "app/AppPaths.h"
 #include "app/Settings.h"
 #include "capture/Grabber.h"
+#include "history/RecentItem.h"
+#include "history/RecentItemDelegate.h"
+#include "history/RecentModel.h"
 #include "pipeline/ServiceThread.h"
 #include "plugins/IProvider.h"
 #include "plugins/Providers.h"
+#include "ui/TrayIcon.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QMenu>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -221,6 +227,135 @@ private Q_SLOTS:
         QCOMPARE(hostB->requests().size(), retries);
         QCOMPARE(RecordingObserver::events().filter(QStringLiteral("retry/")).size(), retries);
         QVERIFY(rows().isEmpty());
+    }
+
+    void hostsEndAsTheUserSees_data()
+    {
+        QTest::addColumn<ScriptedReply>("first");
+        QTest::addColumn<ScriptedReply>("failback");
+        QTest::addColumn<QString>("balloon"); // empty: the failback's link succeeds
+        ScriptedReply silent;
+        silent.silent = true;
+        ScriptedReply endless;
+        endless.endless = true;
+        ScriptedReply fileLink;
+        fileLink.body = "{\"link\":\"file:///etc/passwd\"}";
+        ScriptedReply scriptLink;
+        scriptLink.body = "{\"link\":\"javascript:alert(1)\"}";
+        ScriptedReply failure;
+        failure.status = 500;
+        failure.body = "{}";
+        ScriptedReply success;
+        success.body = "{\"link\":\"https://b.example.test/1.png\"}";
+        QTest::newRow("never answers, failback works") << silent << success << QString();
+        QTest::newRow("reply without end, failback works") << endless << success << QString();
+        QTest::newRow("neither answers")
+            << silent << silent << QStringLiteral("The host sent nothing for 2 seconds");
+        QTest::newRow("links that are no web addresses")
+            << fileLink << scriptLink
+            << QStringLiteral(
+                   "The host sent a link that is not a web address: javascript:alert(1)");
+        QTest::newRow("500 on both")
+            << failure << failure << QStringLiteral("server replied: Internal Server Error");
+    }
+    // The whole road through the core, ending with what the user sees: a link on the
+    // clipboard, or a balloon with the cause and the capture kept on disk for a retry.
+    void hostsEndAsTheUserSees()
+    {
+        QFETCH(ScriptedReply, first);
+        QFETCH(ScriptedReply, failback);
+        QFETCH(QString, balloon);
+        hostA->setDefaultReply(first);
+        hostB->setDefaultReply(failback);
+        startCore(
+            {{"Provider", "hosta"}, {"FailbackProvider", "hostb"}, {"Upload/StallTimeout", 2}});
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied by the user"));
+        core->grabScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 10000);
+        if (balloon.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 20000);
+            QCOMPARE(rows().first().provider, QStringLiteral("hostb"));
+            QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                         QStringLiteral("https://b.example.test/1.png"));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(core->trayIcon()->lastMessageKind(), int(TrayIcon::Problem),
+                                  20000);
+        const QString message = core->trayIcon()->lastMessage();
+        QVERIFY2(message.contains(balloon), qPrintable(message));
+        QVERIFY(rows().isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied by the user"));
+        QCOMPARE(hostA->requests().size(), 1);
+        QCOMPARE(hostB->requests().size(), 1);
+
+        // The capture is kept whole although no copy was asked for, the row offers it again,
+        // and a retry uploads that very file without another copy.
+        RecentModel *model = core->recentModel();
+        QCOMPARE(model->rowCount(), 1);
+        const QModelIndex index = model->index(0, 1);
+        const QString kept = static_cast<RecentItem *>(index.internalPointer())->file;
+        QVERIFY(message.contains(QDir::toNativeSeparators(kept)));
+        QCOMPARE(QImage(kept).size(), QGuiApplication::primaryScreen()->geometry().size());
+        QMenu menu;
+        RecentItemDelegate(core).buildMenu(&menu, index);
+        QStringList commands;
+        for (QAction *action : menu.actions())
+            commands.append(action->text());
+        QVERIFY(commands.contains(QStringLiteral("Retry")));
+        QVERIFY(commands.contains(QStringLiteral("Show file")));
+
+        ScriptedReply success;
+        success.body = "{\"link\":\"https://a.example.test/2.png\"}";
+        hostA->setDefaultReply(success);
+        core->retry(kept);
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 20000);
+        QCOMPARE(rows().first().link, QStringLiteral("https://a.example.test/2.png"));
+        QCOMPARE(rows().first().file, kept);
+        QCOMPARE(QDir(QFileInfo(kept).absolutePath()).entryList(QDir::Files).size(), 1);
+    }
+
+    void capturesThatCannotBeKept_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("balloon");
+        QTest::newRow("local copy refused")
+            << "none" << QStringLiteral("The image could not be saved as");
+        QTest::newRow("upload failed, copy refused")
+            << "hosta" << QStringLiteral("The image could not be kept:");
+    }
+    // With a folder for copies that cannot exist, no image is reported as stored.
+    void capturesThatCannotBeKept()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, balloon);
+        ScriptedReply failure;
+        failure.status = 500;
+        hostA->setDefaultReply(failure);
+        const QString blocker = writeFile(QStringLiteral("not-a-folder"), "x");
+        startCore({{"Provider", provider},
+                   {"FailbackProvider", "none"},
+                   {"SaveCopyIn", blocker + QStringLiteral("/shots")}});
+        core->grabScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(core->trayIcon()->lastMessageKind(), int(TrayIcon::Problem),
+                                  20000);
+        QVERIFY2(core->trayIcon()->lastMessage().contains(balloon),
+                 qPrintable(core->trayIcon()->lastMessage()));
+        QVERIFY(rows().isEmpty());
+        QTRY_COMPARE(core->recentModel()->rowCount(), 1);
+        QVERIFY(
+            static_cast<RecentItem *>(core->recentModel()->index(0, 1).internalPointer())->state <
+            0);
+    }
+
+    void nullCaptureIsReportedAndDropped()
+    {
+        startCore({{"Provider", "none"}});
+        core->add(UploadItemPtr(new ImageItem(0, QImage())));
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 10000);
+        QTRY_COMPARE(core->trayIcon()->lastMessage(),
+                     QStringLiteral("The screen could not be captured."));
+        QCOMPARE(core->recentModel()->rowCount(), 0);
     }
 
     void tasksOfOneTurnStartTogetherInOrder()

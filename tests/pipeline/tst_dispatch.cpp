@@ -1,3 +1,5 @@
+#include "FakeHttpServer.h"
+
 #include "app/ImageItem.h"
 #include "app/MetaTypes.h"
 #include "pipeline/ServiceThread.h"
@@ -32,9 +34,20 @@ public:
     using Uploader::Uploader;
     void upload(QNetworkAccessManager *net, UploadItemPtr item, const QVariant &data) override
     {
-        track(net->post(QNetworkRequest(data.toUrl()), QByteArray("body")), item->id);
+        QNetworkRequest request(data.toUrl());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("image/png"));
+        track(net->post(request, QByteArray("body")), item->id);
     }
     void watch(QNetworkReply *reply, const ChatId &id) { track(reply, id); }
+    void read(UploadResult &result, QNetworkReply *reply) override
+    {
+        const QByteArray body = reply->readAll();
+        if (result.status != 200)
+            return;
+        UploadImage image;
+        image.link = QUrl(QString::fromUtf8(body));
+        result.images.append(image);
+    }
 };
 } // namespace
 
@@ -53,6 +66,7 @@ private Q_SLOTS:
         QTest::newRow("half") << qint64(1) << qint64(2) << 50;
         QTest::newRow("truncated") << qint64(2) << qint64(3) << 66;
         QTest::newRow("unknown total") << qint64(5) << qint64(0) << 0;
+        QTest::newRow("total not known yet") << qint64(5) << qint64(-1) << 0;
         QTest::newRow("all") << qint64(3) << qint64(3) << 100;
         QTest::newRow("large") << qint64(5) * 1024 * 1024 * 1024 << qint64(10) * 1024 * 1024 * 1024
                                << 50;
@@ -101,6 +115,51 @@ private Q_SLOTS:
         QCOMPARE(result.error, int(QNetworkReply::ConnectionRefusedError));
         QCOMPARE(result.status, 503);
         QVERIFY(result.failed());
+        QCOMPARE(result.errorText, QStringLiteral("Connection refused"));
+    }
+
+    void hostileHosts_data()
+    {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("text"); // empty: a success
+        ScriptedReply silent;
+        silent.silent = true;
+        ScriptedReply endless;
+        endless.endless = true;
+        ScriptedReply huge;
+        huge.body = QByteArray(Uploader::MaxReplySize + 1, 'x');
+        ScriptedReply file;
+        file.body = "file:///etc/passwd";
+        ScriptedReply script;
+        script.body = "javascript:alert(1)";
+        ScriptedReply web;
+        web.body = "https://i.example.test/a.png";
+        QTest::newRow("never answers") << silent << "The host sent nothing for 2 seconds";
+        QTest::newRow("reply without end") << endless << "The host's reply is larger than 1 MiB";
+        QTest::newRow("reply over the cap") << huge << "The host's reply is larger than 1 MiB";
+        QTest::newRow("file link")
+            << file << "The host sent a link that is not a web address: file:///etc/passwd";
+        QTest::newRow("script link")
+            << script << "The host sent a link that is not a web address: javascript:alert(1)";
+        QTest::newRow("web link") << web << QString();
+    }
+    void hostileHosts()
+    {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, text);
+        FakeHttpServer server;
+        server.setDefaultReply(reply);
+        QNetworkAccessManager net;
+        net.setTransferTimeout(2000);
+        PostingUploader uploader;
+        QSignalSpy spy(&uploader, qOverload<UploadResult>(&Uploader::finished));
+        UploadItemPtr item(new ImageItem(0, QImage(1, 1, QImage::Format_RGB32)));
+        uploader.upload(&net, item, QUrl(server.url(QStringLiteral("/up"))));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 20000);
+        const auto result = spy.first().first().value<UploadResult>();
+        QCOMPARE(result.id, item->id);
+        QCOMPARE(result.failed(), !text.isEmpty());
+        QCOMPARE(result.errorText, text);
     }
 
     void noneUploadThroughTheServiceThread()

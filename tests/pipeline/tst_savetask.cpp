@@ -4,12 +4,41 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+// Limits the size of files this process writes while it lives; -1 leaves it alone.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        if (bytes < 0)
+            return;
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(bytes);
+        active = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (active)
+            setrlimit(RLIMIT_FSIZE, &old);
+    }
+
+private:
+    rlimit old{};
+    bool active = false;
+};
+
 QImage pattern(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -32,14 +61,16 @@ class TestSaveTask : public QObject
 
     QTemporaryDir dir;
 
-    // Runs the task on the pool and returns what it reported (empty when it reported nothing).
-    QList<QVariant> run(SaveTask *task)
+    // Runs the task on the pool and returns what it reported (empty when it reported
+    // nothing); the spies are direct, so every emission has arrived once the pool is done.
+    QList<QVariant> run(SaveTask *task, QList<QVariant> *written = nullptr)
     {
         QSignalSpy spy(task, &SaveTask::ready);
+        QSignalSpy copies(task, &SaveTask::written);
         QThreadPool::globalInstance()->start(task);
         QThreadPool::globalInstance()->waitForDone();
-        if (spy.isEmpty())
-            QTest::qWait(20); // a queued emission would show up now
+        if (written)
+            *written = copies.isEmpty() ? QList<QVariant>() : copies.first();
         return spy.isEmpty() ? QList<QVariant>() : spy.first();
     }
 
@@ -51,8 +82,10 @@ private Q_SLOTS:
         const QImage image = pattern(200, 100);
         const QString file = dir.filePath(QStringLiteral("a/b/c/shot.png"));
         const ChatId id = ChatId::objectId();
-        const auto args = run(new SaveTask(id, image, file, QByteArray(), QSize(32, 32)));
+        QList<QVariant> written;
+        const auto args = run(new SaveTask(id, image, file, QByteArray(), QSize(32, 32)), &written);
         QCOMPARE(args.size(), 3);
+        QCOMPARE(written, (QList<QVariant>{QVariant::fromValue(id), file, QString()}));
         QCOMPARE(args[0].value<ChatId>(), id);
         const QByteArray body = args[1].toByteArray();
         QVERIFY(body.startsWith("\x89PNG"));
@@ -117,6 +150,41 @@ private Q_SLOTS:
         QVERIFY(run(new SaveTask(ChatId::objectId(), QImage(), file, "bytes", QSize(32, 32)))
                     .isEmpty());
         QCOMPARE(readFile(file), QByteArray("bytes"));
+    }
+
+    void fullDiskLeavesNoPartialCopy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("disk fills up") << QStringLiteral("full/shot.png") << qint64(64 * 1024);
+        QTest::newRow("folder cannot be made")
+            << QStringLiteral("plain-file/shot.png") << qint64(-1);
+    }
+    void fullDiskLeavesNoPartialCopy()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, room);
+        QFile blocker(dir.filePath(QStringLiteral("plain-file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString file = dir.filePath(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        const QByteArray body(512 * 1024, 'x');
+        const ChatId id = ChatId::objectId();
+        QList<QVariant> written;
+        {
+            // A file-size limit makes the kernel refuse the rest of the write, as a full
+            // disk does.
+            FileSizeLimit limit(room);
+            run(new SaveTask(id, QImage(), file, body, QSize(-1, -1)), &written);
+        }
+        QCOMPARE(written.size(), 3);
+        QCOMPARE(written[0].value<ChatId>(), id);
+        QVERIFY2(!written[2].toString().isEmpty(), "the failed copy is reported");
+        QVERIFY(!QFile::exists(file));
+        const QFileInfo folder(QFileInfo(file).absolutePath());
+        if (folder.isDir())
+            QCOMPARE(QDir(folder.filePath()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void emptyNameWritesNothing()

@@ -105,6 +105,47 @@ private Q_SLOTS:
                  QStringLiteral("aB3dE"));
     }
 
+    void openedFilesAreSentWithTheirType_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("png") << QByteArray("\x89PNG\r\n") << QByteArray("image/png")
+                             << QByteArray("2017-03-03_14-05-09.png");
+        QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0") << QByteArray("image/jpeg")
+                              << QByteArray("2017-03-03_14-05-09.jpg");
+        QTest::newRow("gif") << QByteArray("GIF89a") << QByteArray("image/gif")
+                             << QByteArray("2017-03-03_14-05-09.gif");
+    }
+    void openedFilesAreSentWithTheirType()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, name);
+        FakeHttpServer server;
+        ScriptedReply success;
+        success.body = ImgurSuccess;
+        server.setDefaultReply(success);
+        const auto image = item();
+        image->body = body + QByteArray(16, '\0');
+        ImgurUploader imgur;
+        PlarionUploader plarion;
+        QSignalSpy imgurDone(&imgur, qOverload<UploadResult>(&Uploader::finished));
+        QSignalSpy plarionDone(&plarion, qOverload<UploadResult>(&Uploader::finished));
+        imgur.upload(&net, image, imgurData(server, {"id", "secret"}));
+        plarion.upload(&net, image,
+                       QVariantMap{{"url", server.url(QStringLiteral("/client.php"))}});
+        QTRY_COMPARE(imgurDone.size() + plarionDone.size(), 2);
+        for (const RecordedRequest &request : server.requests()) {
+            if (request.path == "/3/image") {
+                QCOMPARE(request.part("image").headers.value("content-type"), type);
+                QCOMPARE(request.part("image").fileName, name);
+            } else {
+                QCOMPARE(request.part("name").body, name);
+            }
+        }
+    }
+
     void imgurFailedReplies_data()
     {
         QTest::addColumn<int>("status");
@@ -116,8 +157,9 @@ private Q_SLOTS:
             << QStringLiteral("Image format not supported");
         QTest::newRow("error object")
             << 400 << QByteArray("{\"data\":{\"error\":{\"code\":1003,\"message\":\"x\"}}}")
-            << QString();
-        QTest::newRow("not json") << 500 << QByteArray("<html>Server error</html>") << QString();
+            << QStringLiteral("server replied: Bad Request");
+        QTest::newRow("not json") << 500 << QByteArray("<html>Server error</html>")
+                                  << QStringLiteral("server replied: Internal Server Error");
         QTest::newRow("200 not json") << 200 << QByteArray("<html>ok?</html>")
                                       << QStringLiteral("The reply of the host could not be read");
     }
@@ -133,7 +175,9 @@ private Q_SLOTS:
         QTRY_COMPARE(results.size(), 1);
         const UploadResult result = resultOf(results);
         QCOMPARE(result.status, status);
-        QTEST(result.errorText, "errorText");
+        // The host's own text, else the network's description of the failure.
+        QFETCH(QString, errorText);
+        QVERIFY2(result.errorText.endsWith(errorText), qPrintable(result.errorText));
         QVERIFY(result.images.isEmpty());
         QVERIFY(result.provider.isEmpty());
         QVERIFY(result.failed());

@@ -213,12 +213,27 @@ void FakeHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply)
         socket->deleteLater();
         return;
     }
+    if (reply.silent)
+        return;
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         out += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto &header : reply.headers)
         out += header.first + ": " + header.second + "\r\n";
+    if (reply.endless) {
+        out += "Connection: close\r\n\r\n";
+        socket->write(out);
+        // Refills whenever the client has taken most of what was sent, until it hangs up.
+        auto refill = [socket] {
+            if (socket->state() == QAbstractSocket::ConnectedState &&
+                socket->bytesToWrite() < 64 * 1024)
+                socket->write(QByteArray(64 * 1024, 'x'));
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+        refill();
+        return;
+    }
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";
     out += reply.body;

@@ -44,7 +44,13 @@ struct ScriptedReply
     int delayMs = 0;
     // Close the connection instead of answering.
     bool drop = false;
+    // Keep the connection open and never answer.
+    bool silent = false;
+    // Send the status line and headers, then body bytes without end (no length).
+    bool endless = false;
 };
+
+Q_DECLARE_METATYPE(ScriptedReply)
 
 // An HTTP/1.1 server on 127.0.0.1 that records every request and answers from a script.
 class FakeHttpServer : public QObject

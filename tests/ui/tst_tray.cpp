@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -136,6 +137,36 @@ private Q_SLOTS:
             for (int x = shot.width() / 2; x < shot.width(); ++x)
                 magenta += shot.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
         QVERIFY2(magenta > 200, qPrintable(QString::number(magenta)));
+    }
+
+    // Hosts that stall or send without end hold no capture and no exit hostage.
+    void exitEndsWhileHostsStall()
+    {
+        FakeHttpServer imgur;
+        ScriptedReply endless;
+        endless.endless = true;
+        imgur.setDefaultReply(endless);
+        FakeHttpServer plarion;
+        ScriptedReply silent;
+        silent.silent = true;
+        plarion.setDefaultReply(silent);
+        ProgramRunner runner(server);
+        {
+            QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Editor"), false);
+            ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
+            ini.setValue(QStringLiteral("Servers/Plarion"), plarion.url());
+        }
+        QProcess *program = runner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(trayIcon() != 0, 15000);
+        server.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("key"), QStringLiteral("ctrl+Print")});
+        // The endless reply is cut off and the failback tried; that one never answers.
+        QVERIFY(plarion.waitForRequests(1, 20000));
+        QCOMPARE(imgur.requests().size(), 1);
+        QCOMPARE(runner.run({QStringLiteral("-exit")}), 0);
+        QCOMPARE(ProgramRunner::waitForExit(program, 10000), 0);
     }
 };
 

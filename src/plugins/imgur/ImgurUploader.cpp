@@ -4,7 +4,6 @@
 #include "util/Json.h"
 #include "util/UserAgent.h"
 
-#include <QDateTime>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,14 +58,10 @@ void ImgurUploader::upload(QNetworkAccessManager *net, UploadItemPtr item, const
 
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart imagePart;
-    imagePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("image/png"));
+    imagePart.setHeader(QNetworkRequest::ContentTypeHeader, image->mimeType());
     imagePart.setHeader(QNetworkRequest::ContentDispositionHeader,
                         QByteArray("form-data; name=\"image\"; filename=\"") +
-                            QDateTime::fromMSecsSinceEpoch(image->date)
-                                .toLocalTime()
-                                .toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"))
-                                .toLatin1() +
-                            QByteArray(".png\""));
+                            image->fileName().toLatin1() + '"');
     imagePart.setBody(image->body);
     form->append(imagePart);
     if (!image->title.isEmpty()) {
@@ -110,6 +105,7 @@ void ImgurUploader::tokenRequest(const ChatId &id, const QByteArray &grantType,
         "client_id=" + formValue(clientId) + "&client_secret=" + formValue(clientSecret) +
         "&grant_type=" + grantType + "&" + grantType + "=" + formValue(QString::fromUtf8(value));
     QNetworkReply *reply = net->post(request, body);
+    limit(reply);
     reply->setProperty("id", id.toByteArray());
     connect(reply, &QNetworkReply::finished, this, &ImgurUploader::tokenReady);
 }
@@ -142,6 +138,8 @@ void ImgurUploader::tokenReady()
                                : int(QNetworkReply::AuthenticationRequiredError);
             result.status = status != 0 ? status : 503;
             result.errorText = map.value(QStringLiteral("error_description")).toString();
+            if (result.errorText.isEmpty())
+                result.errorText = reply->errorString();
             Q_EMIT finished(result);
         }
     }

@@ -4,7 +4,6 @@
 #include "util/Json.h"
 #include "util/UserAgent.h"
 
-#include <QDateTime>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -32,11 +31,7 @@ void PlarionUploader::upload(QNetworkAccessManager *net, UploadItemPtr item, con
     const auto image = ImageItem::cast(item);
     if (!image)
         return;
-    const QByteArray fileName = QDateTime::fromMSecsSinceEpoch(image->date)
-                                    .toLocalTime()
-                                    .toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"))
-                                    .toLatin1() +
-                                ".png";
+    const QByteArray fileName = image->fileName().toLatin1();
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     form->append(field("image", image->body.toBase64()));
     form->append(field("name", fileName));
