@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +315,11 @@ private:
             for (int i = 0; i < exponent && value != 0 && !std::isinf(value); ++i)
                 value = negativeExponent ? value / 10 : value * 10;
         }
+        // The digit-by-digit sum drifts (0.3 became 0.30000000000000004); the standard
+        // conversion rounds correctly. Out of range it leaves the sum (0 or infinite).
+        double exact = 0;
+        if (std::from_chars(start, p, exact).ec == std::errc())
+            value = exact;
         const bool isDouble = fraction || (negativeExponent &&
                                            !(value == std::floor(value) && value <= 2147483647.0));
         if (negative)

@@ -60,6 +60,9 @@ private Q_SLOTS:
         QTest::newRow("fraction") << QByteArray("1.5") << QVariant(1.5);
         QTest::newRow("whole fraction stays double") << QByteArray("2.0") << QVariant(2.0);
         QTest::newRow("negative fraction") << QByteArray("-0.25") << QVariant(-0.25);
+        QTest::newRow("decimal read exactly") << QByteArray("0.3") << QVariant(0.3);
+        QTest::newRow("long decimal read exactly")
+            << QByteArray("123.456789e-2") << QVariant(1.23456789);
         QTest::newRow("leading point") << QByteArray(".5") << QVariant(0.5);
         QTest::newRow("signed leading point") << QByteArray("-.5") << QVariant(-0.5);
         QTest::newRow("positive exponent") << QByteArray("1e3") << QVariant(1000LL);
@@ -105,7 +108,9 @@ private Q_SLOTS:
             QCOMPARE(items.size(), 1);
             QCOMPARE(items[0].typeName(), expected.typeName());
             if (expected.typeId() == QMetaType::Double)
-                QCOMPARE(items[0].toDouble(), expected.toDouble());
+                // Exact: the nearest double, not one a few units away.
+                QVERIFY2(items[0].toDouble() == expected.toDouble(),
+                         qPrintable(QString::number(items[0].toDouble(), 'g', 17)));
             else
                 QCOMPARE(items[0].toLongLong(), expected.toLongLong());
         }
