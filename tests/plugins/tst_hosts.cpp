@@ -238,9 +238,11 @@ private Q_SLOTS:
     void imgurFailedRefreshFailsThePendingUploads()
     {
         FakeHttpServer server;
-        server.enqueue(
-            400, "{\"error\":\"invalid_grant\",\"error_description\":\"Invalid refresh token\"}");
-        server.enqueue(400, "{}");
+        // The two refreshes race over two connections, so both are refused alike.
+        const QByteArray refused =
+            "{\"error\":\"invalid_grant\",\"error_description\":\"Invalid refresh token\"}";
+        server.enqueue(400, refused);
+        server.enqueue(400, refused);
         ImgurUploader uploader;
         QSignalSpy results(&uploader, qOverload<UploadResult>(&Uploader::finished));
         QSignalSpy tokens(&uploader, qOverload<ChatId, QString, QVariant>(&Uploader::finished));
