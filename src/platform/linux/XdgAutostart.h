@@ -13,8 +13,8 @@ public:
 
     // The desktop file that holds the entry of the name.
     static QString entryFile(const QString &name);
-    // The program as the first field of an Exec value: quoted and escaped as the Desktop
-    // Entry specification asks, percent signs doubled.
+    // The program as the first field of an Exec value: quoted and escaped by the
+    // freedesktop.org desktop-file rules for Exec keys, percent signs doubled.
     static QString execValue(const QString &program);
     // The program that an Exec value starts (its first field), empty when it has none.
     static QString execProgram(const QString &value);
