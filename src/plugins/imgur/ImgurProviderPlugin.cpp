@@ -58,11 +58,10 @@ void ImgurProviderPlugin::init(IVistrelle *core, IProviderListener *listener)
     this->listener = listener;
     clientId = QString::fromUtf8(BuildConfig::imgurClientId);
     clientSecret = QString::fromUtf8(BuildConfig::imgurClientSecret).toLower();
-    ISettings *store = core ? core->settings() : nullptr;
-    if (!store)
+    if (!store())
         return;
-    store->setDefault(ServerKey, DefaultServer);
-    const QString stored = store->value(TokenKey).toString();
+    store()->setDefault(ServerKey, DefaultServer);
+    const QString stored = store()->value(TokenKey).toString();
     if (stored.isEmpty())
         return;
     const QStringList account = unseal(stored);
@@ -74,10 +73,14 @@ void ImgurProviderPlugin::init(IVistrelle *core, IProviderListener *listener)
     }
 }
 
+ISettings *ImgurProviderPlugin::store() const
+{
+    return core ? core->settings() : nullptr;
+}
+
 QString ImgurProviderPlugin::apiBase() const
 {
-    ISettings *store = core ? core->settings() : nullptr;
-    return store ? store->value(ServerKey).toString() : DefaultServer;
+    return store() ? store()->value(ServerKey).toString() : DefaultServer;
 }
 
 QVariant ImgurProviderPlugin::data()
@@ -141,11 +144,7 @@ void ImgurProviderPlugin::handleReply(const ChatId &id, const QVariant &data)
         // tell the user, since a revoked account cannot recover on its own.
         accessToken.clear();
         expiry = 0;
-        if (core && !refreshToken.isEmpty())
-            core->showMessage(tr("Imgur account"),
-                              tr("Imgur did not accept the sign-in of %1. Sign in again under "
-                                 "Settings, Servers.")
-                                  .arg(user));
+        askForSignIn(QString());
         return;
     }
     if (type != QLatin1String("token"))
@@ -181,11 +180,22 @@ void ImgurProviderPlugin::handleReply(const ChatId &id, const QVariant &data)
     // A refresh the host refused (as opposed to one that never reached it) means the
     // account's grant is gone; uploads fall back until the user signs in again.
     const int status = map.value(QStringLiteral("status")).toInt();
-    if (core && (status == 400 || status == 401 || status == 403) && !refreshToken.isEmpty())
-        core->showMessage(tr("Imgur account"),
-                          tr("Imgur did not accept the sign-in of %1 (%2). Sign in again under "
-                             "Settings, Servers.")
-                              .arg(user, error));
+    if (status == 400 || status == 401 || status == 403)
+        askForSignIn(error);
+}
+
+void ImgurProviderPlugin::askForSignIn(const QString &detail)
+{
+    if (!core || refreshToken.isEmpty())
+        return;
+    const QString text =
+        detail.isEmpty()
+            ? tr("Imgur did not accept the sign-in of %1. Sign in again under Settings, Servers.")
+                  .arg(user)
+            : tr("Imgur did not accept the sign-in of %1 (%2). Sign in again under Settings, "
+                 "Servers.")
+                  .arg(user, detail);
+    core->showMessage(tr("Imgur account"), text);
 }
 
 void ImgurProviderPlugin::onLogout()
@@ -195,14 +205,13 @@ void ImgurProviderPlugin::onLogout()
     refreshToken.clear();
     accessToken.clear();
     pinRequestId.clear();
-    if (ISettings *store = core ? core->settings() : nullptr)
-        store->setValue(TokenKey, QString());
+    if (store())
+        store()->setValue(TokenKey, QString());
 }
 
 void ImgurProviderPlugin::storeAccount()
 {
-    ISettings *store = core ? core->settings() : nullptr;
-    if (!store)
+    if (!store())
         return;
-    store->setValue(TokenKey, seal({clientId, clientSecret, refreshToken, user}));
+    store()->setValue(TokenKey, seal({clientId, clientSecret, refreshToken, user}));
 }

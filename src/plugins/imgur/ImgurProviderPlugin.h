@@ -47,8 +47,11 @@ public Q_SLOTS:
     void onLogout();
 
 private:
+    ISettings *store() const;
     QString apiBase() const;
     void storeAccount();
+    // A balloon asking for a new sign-in, with the host's words when there are any.
+    void askForSignIn(const QString &detail);
 
     IProviderListener *listener = nullptr;
     IVistrelle *core = nullptr;
