@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,6 +76,10 @@ void ImgurSettings::retranslate()
     accountPanel->setTitle(tr("User account"));
     openButton->setText(tr("Open authorize page..."));
     pinEdit->setPlaceholderText(tr("Enter verification PIN from authorize page"));
+    // Wide enough that the hint is read whole, in every language.
+    const QFontMetrics metrics = pinEdit->fontMetrics();
+    pinEdit->setMinimumWidth(metrics.horizontalAdvance(pinEdit->placeholderText()) +
+                             3 * metrics.averageCharWidth());
     pasteButton->setToolTip(tr("Paste"));
     completeButton->setText(tr("Complete authorization"));
     userCaption->setText(tr("Username:"));
