@@ -57,6 +57,7 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
 
     plugins = new PluginManager(this);
     historyDb = new ShareHistoryDB(this);
+    connect(historyDb, &ShareHistoryDB::problem, this, &AppCore::onHistoryProblem);
     historyDb->open(AppPaths::dataDir() + QStringLiteral("/history.db"));
     hotkeys = new GlobalShortcuts(this, this);
 
@@ -413,6 +414,10 @@ void AppCore::onTaskReady(qint64 counter, QObject *object)
             &Providers::handleReply);
     connect(net, &ShareNet::uploadProgress, this, &AppCore::onUploadProgress);
     registry->start();
+    // One balloon: a second one would replace the first at once.
+    if (!heldProblems.isEmpty())
+        tray->showNotice(QCoreApplication::applicationName(),
+                         std::exchange(heldProblems, {}).join(QLatin1Char('\n')));
 
     for (const auto &[title, text] : std::exchange(heldProblems, {}))
         tray->showProblem(title, text);
@@ -496,6 +501,15 @@ void AppCore::notifyProblem(const QString &title, const QString &text)
         tray->showProblem(title, text);
     else
         heldProblems.append({title, text});
+}
+
+void AppCore::onHistoryProblem(const QString &message)
+{
+    // Before the tray icon exists the message waits for it.
+    if (tray)
+        tray->showNotice(QCoreApplication::applicationName(), message);
+    else
+        heldProblems.append(message);
 }
 
 void AppCore::onUploadProgress(ChatId id, int percent)

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 
 class GlobalShortcuts;
 class Grabber;
@@ -82,6 +83,7 @@ public Q_SLOTS:
     void onTaskReady(qint64 counter, QObject *object);
     void onUploadFinished(UploadResult result);
     void onUploadProgress(ChatId id, int percent);
+    void onHistoryProblem(const QString &message);
     void startTasks();
 
 private:
@@ -143,4 +145,6 @@ private:
     QList<HeldRow> heldRows;
     // Saved-copy names given out in this run (their files may not be written yet).
     QSet<QString> copyPaths;
+    // Problems met before the tray icon could show them.
+    QStringList heldProblems;
 };

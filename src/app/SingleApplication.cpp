@@ -1,6 +1,8 @@
 #include "app/SingleApplication.h"
 
+#include "platform/IPeerCredentials.h"
 #include "platform/SystemInfo.h"
+#include "util/Log.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -12,16 +14,20 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 constexpr char Ack = 'A';
 constexpr quint32 MaxMessage = 1 << 20;
 // Local socket names live in the abstract namespace on Linux (no file, so nothing stale
-// after a crash); other systems ignore the option.
-constexpr auto SocketOptions = QLocalServer::AbstractNamespaceOption;
+// after a crash, but no file permissions either: the peer's credentials are checked);
+// on Windows the pipe is open to the user alone.
+const QLocalServer::SocketOptions SocketOptions =
+    QLocalServer::AbstractNamespaceOption | QLocalServer::UserAccessOption;
 } // namespace
 
-SingleApplication::SingleApplication(int &argc, char **argv) : QApplication(argc, argv)
+SingleApplication::SingleApplication(int &argc, char **argv)
+    : QApplication(argc, argv), peers(createPeerCredentials())
 {
     const QString exe = QFileInfo(applicationFilePath()).canonicalFilePath();
     const QByteArray scope = (SystemInfo::sessionScope() + QLatin1Char('\n') + exe).toUtf8();
@@ -39,7 +45,7 @@ bool SingleApplication::isRunning()
     // Two processes starting at the same moment take turns: the lock covers the probe and
     // the listen, so exactly one of them ends up listening. QLockFile clears the lock of a
     // crashed holder by itself.
-    QLockFile lock(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    QLockFile lock(lockFilePath());
     lock.setStaleLockTime(0);
     if (!lock.tryLock(10000))
         return true;
@@ -64,6 +70,11 @@ bool SingleApplication::isRunning()
     server = candidate;
     connect(server, &QLocalServer::newConnection, this, &SingleApplication::onNewConnection);
     return false;
+}
+
+QString SingleApplication::lockFilePath() const
+{
+    return SystemInfo::runtimeDir() + QLatin1Char('/') + name + QStringLiteral(".lock");
 }
 
 bool SingleApplication::sendMessage(const QString &message, int timeout)
@@ -110,30 +121,55 @@ bool SingleApplication::deliver(const QString &message, int timeout)
 void SingleApplication::onNewConnection()
 {
     while (QLocalSocket *socket = server->nextPendingConnection()) {
+        if (!peers->isSameUser(socket->socketDescriptor())) {
+            qCWarning(lcVistrelle) << "instance channel: refused a connection of another user";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        if (buffers.size() >= MaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        buffers.insert(socket, QByteArray());
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto *buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            if (buffer->size() < 4)
-                return;
-            QDataStream in(*buffer);
-            quint32 length = 0;
-            in >> length;
-            if (length == 0xFFFFFFFFu)
-                length = 0; // a null byte array
-            if (length > MaxMessage) {
+        connect(socket, &QObject::destroyed, this, [this, socket] { buffers.remove(socket); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        // A peer that never finishes its message would hold the connection forever.
+        QTimer::singleShot(FrameTimeout, socket, [this, socket] {
+            if (buffers.contains(socket))
                 socket->abort();
-                return;
-            }
-            if (quint64(buffer->size()) < 4 + quint64(length))
-                return;
-            const QString message = QString::fromUtf8(buffer->mid(4, int(length)));
-            buffer->clear();
-            socket->write(QByteArray(1, Ack));
-            socket->flush();
-            socket->disconnectFromServer();
-            Q_EMIT messageReceived(message);
         });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
     }
+}
+
+void SingleApplication::onReadyRead(QLocalSocket *socket)
+{
+    auto it = buffers.find(socket);
+    if (it == buffers.end())
+        return;
+    QByteArray &buffer = it.value();
+    buffer.append(socket->readAll());
+    if (buffer.size() < 4)
+        return;
+    QDataStream in(buffer);
+    quint32 length = 0;
+    in >> length;
+    if (length == 0xFFFFFFFFu)
+        length = 0; // a null byte array
+    if (length > MaxMessage) {
+        socket->abort();
+        return;
+    }
+    if (quint64(buffer.size()) < 4 + quint64(length))
+        return;
+    const QString message = QString::fromUtf8(buffer.mid(4, int(length)));
+    buffers.erase(it);
+    socket->write(QByteArray(1, Ack));
+    socket->flush();
+    socket->disconnectFromServer();
+    Q_EMIT messageReceived(message);
 }

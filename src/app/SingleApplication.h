@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QHash>
 
+#include <memory>
+
+class IPeerCredentials;
 class QLocalServer;
+class QLocalSocket;
 
 // One running instance per executable and user session. The first process that asks
 // becomes the instance and listens on a local socket; later ones hand it a message.
@@ -10,6 +15,11 @@ class SingleApplication : public QApplication
 {
     Q_OBJECT
 public:
+    // A connection that has not delivered its whole message by then is dropped.
+    static constexpr int FrameTimeout = 3000; // ms
+    // Connections beyond this many are refused until others have ended.
+    static constexpr int MaxConnections = 16;
+
     SingleApplication(int &argc, char **argv);
     ~SingleApplication() override;
 
@@ -19,15 +29,20 @@ public:
     // Hands the message to the running instance; true once that instance has received it.
     // False when this process is (or has just become) the instance.
     bool sendMessage(const QString &message, int timeout);
-
+    // The lock that serialises simultaneous starts; it lives in the per-user runtime folder.
+    QString lockFilePath() const;
 
 Q_SIGNALS:
     void messageReceived(const QString &message);
 
 private:
     void onNewConnection();
+    void onReadyRead(QLocalSocket *socket);
     bool deliver(const QString &message, int timeout);
 
     QString name;
     QLocalServer *server = nullptr;
+    std::unique_ptr<IPeerCredentials> peers;
+    // What each open connection has sent so far.
+    QHash<QLocalSocket *, QByteArray> buffers;
 };

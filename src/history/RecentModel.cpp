@@ -17,13 +17,18 @@ RecentModel::RecentModel(ShareHistoryDB *db, QObject *parent)
 {
     qRegisterMetaType<QMap<qint64, QImage>>("QMap<qint64,QImage>");
     timer.start(RefreshInterval, this);
+    if (db)
+        connect(db, &ShareHistoryDB::added, this, &RecentModel::onRowsAdded);
 }
 
 RecentModel::~RecentModel()
 {
     timer.stop();
-    // Hidden rows of unfinished uploads are held by pending alone.
+    // Hidden rows of unfinished uploads are held by pending or waiting alone.
     for (RecentItem *item : std::as_const(pending))
+        if (!items.contains(item))
+            delete item;
+    for (RecentItem *item : std::as_const(waiting))
         if (!items.contains(item))
             delete item;
     qDeleteAll(items);
@@ -31,12 +36,26 @@ RecentModel::~RecentModel()
 
 void RecentModel::load()
 {
-    const QList<RecentItem *> stored = db ? db->recent() : QList<RecentItem *>();
-    beginResetModel();
-    items.append(stored);
-    for (RecentItem *item : stored)
-        byId.insert(item->id, item);
-    endResetModel();
+    if (loaded)
+        return;
+    if (db && !db->isReady()) {
+        // The file is held by another process or being replaced: fill the list once the
+        // table can be read.
+        connect(db, &ShareHistoryDB::becameReady, this, &RecentModel::load,
+                Qt::SingleShotConnection);
+        return;
+    }
+    loaded = true;
+    const QList<RecentItem> stored = db ? db->recent() : QList<RecentItem>();
+    if (!stored.isEmpty()) {
+        beginInsertRows(QModelIndex(), int(items.size()), int(items.size() + stored.size()) - 1);
+        for (const RecentItem &row : stored) {
+            auto *item = new RecentItem(row);
+            items.append(item);
+            byId.insert(item->id, item);
+        }
+        endInsertRows();
+    }
 
     auto *task = new ThumbTask(byId.keys(), db);
     connect(task, &ThumbTask::ready, this, &RecentModel::onThumbsReady);
@@ -82,11 +101,15 @@ void RecentModel::finish(const UploadResult &result, const QList<qint64> &rows, 
         return;
     if (!rows.isEmpty())
         item->id = rows.first();
+    else if (!result.failed() && db)
+        // The history file is busy: its row id arrives with added().
+        waiting.insert(result.id, item);
     if (!items.contains(item)) {
         // Hidden while running: the user does not want its history row either.
         if (item->id != 0 && db)
             db->remove(item->id);
-        delete item;
+        if (!waiting.contains(result.id))
+            delete item;
         return;
     }
     item->file = file;
@@ -110,6 +133,22 @@ void RecentModel::finish(const UploadResult &result, const QList<qint64> &rows, 
     emitRowChanged(item);
 }
 
+void RecentModel::onRowsAdded(ChatId id, QList<qint64> rows)
+{
+    RecentItem *item = waiting.take(id);
+    if (!item || rows.isEmpty())
+        return;
+    item->id = rows.first();
+    if (!items.contains(item)) {
+        // Hidden before its row was written.
+        if (db)
+            db->remove(item->id);
+        delete item;
+        return;
+    }
+    byId.insert(item->id, item);
+}
+
 void RecentModel::remove(const QModelIndex &index)
 {
     if (!index.isValid() || index.model() != this)
@@ -126,7 +165,7 @@ void RecentModel::remove(const QModelIndex &index)
             db->remove(item->id);
     }
     endRemoveRows();
-    if (!isPending(item))
+    if (!isPending(item) && std::find(waiting.cbegin(), waiting.cend(), item) == waiting.cend())
         delete item;
 }
 

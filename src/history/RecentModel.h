@@ -52,6 +52,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void onThumbsReady(QMap<qint64, QImage> thumbs);
+    // The history rows of a finished upload, written after the file was free again.
+    void onRowsAdded(ChatId id, QList<qint64> rows);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -65,7 +67,10 @@ private:
     QList<RecentItem *> items; // newest first
     // Records of running uploads; a hidden record lives on here until its result.
     QMap<ChatId, RecentItem *> pending;
+    // Finished records whose history rows are still queued.
+    QMap<ChatId, RecentItem *> waiting;
     QMap<qint64, RecentItem *> byId;
+    bool loaded = false;
     QPixmap placeholder;
     ShareHistoryDB *db;
 };

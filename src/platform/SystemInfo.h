@@ -12,4 +12,6 @@ public:
     static QString sessionScope();
     // What an executable's file name ends with: ".exe" on Windows, nothing elsewhere.
     static QString executableSuffix();
+    // A folder only this user can write to, for files that live as long as the session.
+    static QString runtimeDir();
 };

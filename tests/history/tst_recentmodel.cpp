@@ -96,10 +96,8 @@ class TestRecentModel : public QObject
     QList<qint64> storedIds() const
     {
         QList<qint64> ids;
-        const QList<RecentItem *> rows = db->recent();
-        for (RecentItem *row : rows)
-            ids.append(row->id);
-        qDeleteAll(rows);
+        for (const RecentItem &row : db->recent())
+            ids.append(row.id);
         return ids;
     }
     // A history row as the core writes it for a finished upload.

@@ -260,10 +260,8 @@ class TestRecentView : public QObject
     QList<qint64> storedIds() const
     {
         QList<qint64> ids;
-        const QList<RecentItem *> rows = db->recent();
-        for (RecentItem *row : rows)
-            ids.append(row->id);
-        qDeleteAll(rows);
+        for (const RecentItem &row : db->recent())
+            ids.append(row.id);
         return ids;
     }
 

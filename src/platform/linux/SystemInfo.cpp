@@ -1,5 +1,8 @@
 #include "platform/SystemInfo.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <unistd.h>
@@ -21,4 +24,14 @@ QString SystemInfo::sessionScope()
 QString SystemInfo::executableSuffix()
 {
     return QString();
+}
+
+QString SystemInfo::runtimeDir()
+{
+    // Unlike /tmp, nobody else can create files here first.
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
+        return QDir::cleanPath(xdg);
+    // The toolkit makes /tmp/runtime-<user> with owner-only permissions.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/win/WinSystem.h"
 
+#include <QDir>
+
 QString SystemInfo::userAgentSystem()
 {
     unsigned long major = 0, minor = 0;
@@ -19,4 +21,10 @@ QString SystemInfo::sessionScope()
 QString SystemInfo::executableSuffix()
 {
     return QStringLiteral(".exe");
+}
+
+QString SystemInfo::runtimeDir()
+{
+    // The temporary folder lies in the user's own profile.
+    return QDir::tempPath();
 }
