@@ -22,10 +22,10 @@ const char *const CreateTable =
 
 // Every column this program reads or writes; a table without them belongs to someone else.
 const QStringList Columns = {
-    QStringLiteral("id"),     QStringLiteral("pid"),        QStringLiteral("cdate"),
-    QStringLiteral("udate"),  QStringLiteral("width"),      QStringLiteral("height"),
-    QStringLiteral("size"),   QStringLiteral("provider"),   QStringLiteral("ext"),
-    QStringLiteral("file"),   QStringLiteral("link"),       QStringLiteral("deletehash"),
+    QStringLiteral("id"),       QStringLiteral("pid"),      QStringLiteral("cdate"),
+    QStringLiteral("udate"),    QStringLiteral("width"),    QStringLiteral("height"),
+    QStringLiteral("size"),     QStringLiteral("provider"), QStringLiteral("ext"),
+    QStringLiteral("file"),     QStringLiteral("link"),     QStringLiteral("deletehash"),
     QStringLiteral("thumbnail")};
 
 // SQLite's primary result codes.
@@ -61,8 +61,8 @@ ShareHistoryDB::~ShareHistoryDB()
         }
         flush();
         if (!queue.isEmpty())
-            qCWarning(lcVistrelle) << "history:" << queue.size()
-                                 << "writes were still waiting at exit and are lost";
+            qCWarning(lcVistrelle)
+                << "history:" << queue.size() << "writes were still waiting at exit and are lost";
     }
     if (!QSqlDatabase::contains(connection))
         return;
@@ -354,9 +354,10 @@ bool ShareHistoryDB::recover(Outcome outcome)
 QString ShareHistoryDB::setAside()
 {
     const QFileInfo info(path);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
-    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                         QLatin1Char('-') + stamp;
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+    const QString base =
+        info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') + stamp;
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     QString aside = base + suffix;
     for (int n = 2; QFileInfo::exists(aside); ++n)

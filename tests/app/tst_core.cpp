@@ -9,6 +9,7 @@
 #include "history/RecentItem.h"
 #include "history/RecentItemDelegate.h"
 #include "history/RecentModel.h"
+#include "history/ShareHistoryDB.h"
 #include "pipeline/ServiceThread.h"
 #include "plugins/IProvider.h"
 #include "plugins/Providers.h"
@@ -411,6 +412,48 @@ private Q_SLOTS:
         QCOMPARE(copy.readAll(), jpeg);
         QCOMPARE(core->settings()->value(QStringLiteral("LastOpenDir")).toString(),
                  QDir(home->path()).absolutePath());
+    }
+
+    void damagedHistoryIsSetAsideAndSaidOnce()
+    {
+        writeFile(QStringLiteral("history.db"), QByteArray(8192, '\x5a'));
+        startCore({{"Provider", "none"}});
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 10000);
+        QCOMPARE(core->trayIcon()->lastMessageKind(), int(TrayIcon::Problem));
+        core->grabScreen();
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
+        QCOMPARE(QDir(home->path()).entryList({QStringLiteral("history-*.db")}).size(), 1);
+    }
+
+    void lockedHistoryRecordsTheUploadWhenFree()
+    {
+        startCore({{"Provider", "none"}});
+        QTRY_VERIFY_WITH_TIMEOUT(core->recentModel(), 10000);
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(home->filePath(QStringLiteral("history.db")));
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(lock.exec(QStringLiteral("CREATE TABLE held (x)")));
+            core->grabScreen();
+            // The recent list shows the finished capture while its row waits.
+            QTRY_COMPARE_WITH_TIMEOUT(core->history()->pendingWrites(), 1, 10000);
+            RecentModel *model = core->recentModel();
+            QCOMPARE(model->rowCount(), 1);
+            auto *item = static_cast<RecentItem *>(model->index(0, 0).internalPointer());
+            QCOMPARE(item->state, 100);
+            QCOMPARE(item->id, qint64(0));
+            QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+            QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 20000);
+            // The row learnt its history id: hiding it removes the stored row too.
+            QTRY_VERIFY(item->id != 0);
+            model->remove(model->index(0, 0));
+            QTRY_COMPARE(rows().size(), 0);
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     void captureBeforeTheDispatcherIsKnown()

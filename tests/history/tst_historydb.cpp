@@ -100,8 +100,9 @@ class TestHistoryDb : public QObject
         ShareHistoryDB writer(nullptr, QStringLiteral("writer"));
         QCOMPARE(writer.open(file()), 0);
         for (int i = 0; i < rows; ++i)
-            QVERIFY(!writer.add(result({image(QStringLiteral("old%1").arg(i), i)}), i, QString(),
-                                QByteArray(2000, char('a' + i % 26)))
+            QVERIFY(!writer
+                         .add(result({image(QStringLiteral("old%1").arg(i), i)}), i, QString(),
+                              QByteArray(2000, char('a' + i % 26)))
                          .isEmpty());
         QSqlQuery(QSqlDatabase::database(QStringLiteral("writer")))
             .exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -143,12 +144,14 @@ private Q_SLOTS:
     void twoImagesGiveTwoRows()
     {
         QCOMPARE(db->open(file()), 0);
-        const QList<qint64> ids = db->add(result({image(QStringLiteral("a"), 100), image(QStringLiteral("b"), 200)}),
-                                          1234, QStringLiteral("/shots/x.png"), "thumb");
+        const QList<qint64> ids =
+            db->add(result({image(QStringLiteral("a"), 100), image(QStringLiteral("b"), 200)}),
+                    1234, QStringLiteral("/shots/x.png"), "thumb");
         QCOMPARE(ids.size(), 2);
         QVERIFY(ids[1] > ids[0]);
-        QSqlQuery q = query(QStringLiteral("SELECT id, pid, cdate, file, provider, thumbnail, type, data, "
-                                           "width, link, deletehash, udate FROM uploads ORDER BY id"));
+        QSqlQuery q =
+            query(QStringLiteral("SELECT id, pid, cdate, file, provider, thumbnail, type, data, "
+                                 "width, link, deletehash, udate FROM uploads ORDER BY id"));
         for (int row = 0; row < 2; ++row) {
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toLongLong(), ids[row]);
@@ -160,7 +163,8 @@ private Q_SLOTS:
             QCOMPARE(q.value(6).toInt(), 0);
             QVERIFY(q.value(7).isNull());
             QCOMPARE(q.value(8).toInt(), row ? 200 : 100);
-            QVERIFY(q.value(9).toString().endsWith(row ? QStringLiteral("/b.png") : QStringLiteral("/a.png")));
+            QVERIFY(q.value(9).toString().endsWith(row ? QStringLiteral("/b.png")
+                                                       : QStringLiteral("/a.png")));
             QVERIFY(q.value(11).toLongLong() > 0);
         }
         QVERIFY(!q.next());
@@ -209,8 +213,9 @@ private Q_SLOTS:
     void removeDeletesOneRow()
     {
         QCOMPARE(db->open(file()), 0);
-        const QList<qint64> ids = db->add(result({image(QStringLiteral("a"), 1), image(QStringLiteral("b"), 2)}),
-                                          1, QString(), QByteArray());
+        const QList<qint64> ids =
+            db->add(result({image(QStringLiteral("a"), 1), image(QStringLiteral("b"), 2)}), 1,
+                    QString(), QByteArray());
         db->remove(ids[0] + 1000); // not there: nothing happens
         QCOMPARE(db->recent().size(), 2);
         db->remove(ids[0]);
@@ -248,8 +253,9 @@ private Q_SLOTS:
 
             const UploadResult first = result({image(QStringLiteral("first"), 10)});
             QVERIFY(db->add(first, 1, QString(), QByteArray()).isEmpty());
-            QVERIFY(db->add(result({image(QStringLiteral("second"), 20)}), 2, QString(), QByteArray())
-                        .isEmpty());
+            QVERIFY(
+                db->add(result({image(QStringLiteral("second"), 20)}), 2, QString(), QByteArray())
+                    .isEmpty());
             QCOMPARE(db->pendingWrites(), 2);
             // Held long enough, the user hears about it, once.
             QTRY_COMPARE_WITH_TIMEOUT(problems.size(), 1, 20000);
@@ -261,7 +267,8 @@ private Q_SLOTS:
         }
         QCOMPARE(db->pendingWrites(), 0);
         QCOMPARE(ready.size(), 1);
-        QCOMPARE(pids(db->recent()), (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+        QCOMPARE(pids(db->recent()),
+                 (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
         QCOMPARE(problems.size(), 1);
     }
 
@@ -285,7 +292,8 @@ private Q_SLOTS:
             QFile f(file());
             QVERIFY(f.open(QIODevice::WriteOnly));
             QByteArray bytes(64 * 1024, Qt::Uninitialized);
-            QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                          bytes.size() / 4);
             f.write(bytes);
         } else if (kind == QLatin1String("truncated")) {
             writeHistory();
@@ -313,7 +321,8 @@ private Q_SLOTS:
 
         const QStringList aside = setAside();
         QCOMPARE(aside.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^history-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.db$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^history-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.db$"))
                      .match(aside.first())
                      .hasMatch(),
                  qPrintable(aside.first()));
@@ -321,7 +330,9 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), before);
 
-        QCOMPARE(db->add(result({image(QStringLiteral("new"), 5)}), 1, QString(), QByteArray()).size(), 1);
+        QCOMPARE(
+            db->add(result({image(QStringLiteral("new"), 5)}), 1, QString(), QByteArray()).size(),
+            1);
         db->add(result({image(QStringLiteral("newer"), 6)}), 2, QString(), QByteArray());
         QCOMPARE(db->pendingWrites(), 0);
         const QStringList rows = pids(db->recent());
@@ -338,8 +349,10 @@ private Q_SLOTS:
         blocker.close();
         QSignalSpy problems(db, &ShareHistoryDB::problem);
         QCOMPARE(db->open(file()), 1);
-        QVERIFY(db->add(result({image(QStringLiteral("a"), 1)}), 1, QString(), QByteArray()).isEmpty());
-        QVERIFY(db->add(result({image(QStringLiteral("b"), 1)}), 1, QString(), QByteArray()).isEmpty());
+        QVERIFY(
+            db->add(result({image(QStringLiteral("a"), 1)}), 1, QString(), QByteArray()).isEmpty());
+        QVERIFY(
+            db->add(result({image(QStringLiteral("b"), 1)}), 1, QString(), QByteArray()).isEmpty());
         QCOMPARE(db->pendingWrites(), 2);
         QVERIFY(db->recent().isEmpty());
         QCOMPARE(problems.size(), 1);
