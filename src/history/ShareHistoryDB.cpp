@@ -103,32 +103,28 @@ int ShareHistoryDB::open(const QString &fileName)
     return 0;
 }
 
-namespace {
-int sqliteCode(const QSqlError &error)
+ShareHistoryDB::Outcome ShareHistoryDB::outcomeOf(const QSqlError &error)
 {
-    return error.nativeErrorCode().toInt() & 0xff;
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return Outcome::Busy;
+    case SqliteCorrupt:
+    case SqliteNotADatabase:
+        return Outcome::Damaged;
+    case SqliteReadOnly:
+        return Outcome::ReadOnly;
+    default:
+        return Outcome::Failed;
+    }
 }
-} // namespace
 
 ShareHistoryDB::Outcome ShareHistoryDB::setUp()
 {
     if (!openConnection())
         return Outcome::Failed;
     QSqlQuery query(QSqlDatabase::database(connection, false));
-    const auto failure = [&query] {
-        switch (sqliteCode(query.lastError())) {
-        case SqliteBusy:
-        case SqliteLocked:
-            return Outcome::Busy;
-        case SqliteCorrupt:
-        case SqliteNotADatabase:
-            return Outcome::Damaged;
-        case SqliteReadOnly:
-            return Outcome::ReadOnly;
-        default:
-            return Outcome::Failed;
-        }
-    };
+    const auto failure = [&query] { return outcomeOf(query.lastError()); };
 
     if (!query.exec(QStringLiteral("PRAGMA quick_check(1)")))
         return failure();
@@ -166,20 +162,9 @@ ShareHistoryDB::Outcome ShareHistoryDB::run(const Op &op, QList<qint64> *ids)
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     QSqlQuery query(db);
     const auto failure = [&query, &db] {
-        const int code = sqliteCode(query.lastError());
+        const Outcome outcome = outcomeOf(query.lastError());
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        switch (code) {
-        case SqliteBusy:
-        case SqliteLocked:
-            return Outcome::Busy;
-        case SqliteCorrupt:
-        case SqliteNotADatabase:
-            return Outcome::Damaged;
-        case SqliteReadOnly:
-            return Outcome::ReadOnly;
-        default:
-            return Outcome::Failed;
-        }
+        return outcome;
     };
 
     if (op.rows.isEmpty()) {

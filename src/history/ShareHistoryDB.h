@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTimer>
 
+class QSqlError;
 struct UploadResult;
 
 // "history.db": one row per stored image of every finished upload.
@@ -96,6 +97,7 @@ private:
         Locked
     };
 
+    static Outcome outcomeOf(const QSqlError &error);
     bool openConnection();
     void closeConnection();
     Outcome setUp();
