@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "capture/GlobalShortcuts.h"
 #include "capture/Grabber.h"
+#include "editor/EditorWindow.h"
 #include "history/RecentModel.h"
 #include "history/ShareHistoryDB.h"
 #include "maintenance/CrashUpload.h"
@@ -173,7 +174,30 @@ void AppCore::add(UploadItemPtr item)
         return;
     }
     image->savePath = copyPath(QStringLiteral("png"), image->date);
-    onEditingFinished(item);
+    if (store->value(QStringLiteral("Editor")).toBool())
+        openEditor(item);
+    else
+        onEditingFinished(item);
+}
+
+void AppCore::openEditor(const UploadItemPtr &item)
+{
+    auto *editor = new EditorWindow(this);
+    editor->setProvider(registry->current());
+    Observers::watch(editor);
+    connect(editor, &EditorWindow::taskCreated, this, qOverload<QRunnable *>(&AppCore::add));
+    connect(editor, &EditorWindow::editingFinished, this, &AppCore::onEditingFinished);
+    connect(registry, &Providers::currentChanged, editor, &EditorWindow::setProvider);
+    // A cancelled editor drops its item: its saved-copy name is free again.
+    connect(editor, &QObject::destroyed, this, [this, item] {
+        const auto image = ImageItem::cast(item);
+        if (image && !items.contains(item->id))
+            copyPaths.remove(image->savePath);
+    });
+    editor->setItem(item);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
 }
 
 void AppCore::grabRect()

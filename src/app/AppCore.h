@@ -105,6 +105,8 @@ private:
     void showFailure(const UploadResult &result, const QString &kept, const QString &copyError);
     // Passes "Upload/StallTimeout" to the dispatcher.
     void applyStallTimeout();
+    // Opens an editor window for a new capture; publishing it hands the item on.
+    void openEditor(const UploadItemPtr &item);
     // Hands the item to the dispatcher and shows it in the recent list.
     void dispatch(const UploadItemPtr &item, IProvider *provider);
     // Reports the event with the provider's id, lets the hooks adjust the provider's data

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/QtImageClipboard.h"
 #include "util/SystemSecureRandom.h"
 
 #include <memory>
@@ -14,6 +15,12 @@ SecureRandom *Platform::secureRandom()
 {
     static SystemSecureRandom system;
     return &system;
+}
+
+IImageClipboard *Platform::imageClipboard()
+{
+    static QtImageClipboard toolkit;
+    return &toolkit;
 }
 
 Platform *Platform::instance()

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ICapture;
+class IImageClipboard;
 class IHotkeys;
 class IWindowBounds;
 class SecureRandom;
@@ -23,6 +24,8 @@ public:
     // 64 secure random bits; the toolkit's access to the system's generator unless the
     // system asks for another.
     virtual SecureRandom *secureRandom();
+    // Pictures for the clipboard; the toolkit's clipboard unless the system asks for another.
+    virtual IImageClipboard *imageClipboard();
 
     // The platform in use: the one handed to setInstance(), else the system's, created on
     // first use.

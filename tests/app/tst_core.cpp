@@ -63,6 +63,7 @@ class TestCore : public QObject
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
         ini.setValue(QStringLiteral("Statistics"), false);
+        ini.setValue(QStringLiteral("Editor"), false);
         ini.setValue(QStringLiteral("SaveCopyIn"), home->filePath(QStringLiteral("shots")));
         ini.setValue(QStringLiteral("Servers/hosta"), hostA->url(QStringLiteral("/upload")));
         ini.setValue(QStringLiteral("Servers/hostb"), hostB->url(QStringLiteral("/upload")));
