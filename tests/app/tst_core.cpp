@@ -6,6 +6,7 @@
 #include "app/AppPaths.h"
 #include "app/Settings.h"
 #include "capture/Grabber.h"
+#include "editor/EditorWindow.h"
 #include "history/RecentItem.h"
 #include "history/RecentItemDelegate.h"
 #include "history/RecentModel.h"
@@ -15,10 +16,13 @@
 #include "plugins/Providers.h"
 #include "ui/TrayIcon.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -474,6 +478,41 @@ private Q_SLOTS:
         QCOMPARE(core->providers()->current()->id(), QStringLiteral("hostb"));
         core->settings()->setValue(QStringLiteral("CaptureMouse"), false);
         QVERIFY(!core->grabber()->captureCursor());
+    }
+
+    // With the editor on, every capture waits in its own editor window; a published one goes
+    // on like any capture, a cancelled one is gone.
+    void capturesOpenInTheEditor()
+    {
+        startCore({{"Editor", true}, {"Provider", "hosta"}});
+        hostA->enqueue(200, "{\"link\":\"https://a.example.test/1.png\"}");
+        const auto editors = [] {
+            QList<EditorWindow *> open;
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *widget : windows)
+                if (auto *editor = qobject_cast<EditorWindow *>(widget);
+                    editor && editor->isVisible())
+                    open << editor;
+            return open;
+        };
+        core->grabScreen();
+        core->grabScreen();
+        QTRY_COMPARE(editors().size(), 2);
+        QCOMPARE(editors().first()->publishButton()->text(), QStringLiteral("Publish to hosta"));
+        core->settings()->setValue(QStringLiteral("Provider"), QStringLiteral("hostb"));
+        for (EditorWindow *editor : editors())
+            QCOMPARE(editor->publishButton()->text(), QStringLiteral("Publish to hostb"));
+        core->settings()->setValue(QStringLiteral("Provider"), QStringLiteral("hosta"));
+
+        QPointer<EditorWindow> cancelled = editors().first();
+        cancelled->showContextMenu(QPoint(10, 10))->actions().at(1)->trigger();
+        QTRY_VERIFY(!cancelled);
+        QCOMPARE(editors().size(), 1);
+        QTest::mouseClick(editors().first()->publishButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
+        QCOMPARE(rows().first().link, QStringLiteral("https://a.example.test/1.png"));
+        QVERIFY(editors().isEmpty());
+        QCOMPARE(RecordingObserver::events().count(QStringLiteral("upload/hosta/")), 1);
     }
 };
 

@@ -14,11 +14,11 @@
 #include "ui/TitleWidget.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QGraphicsItem>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QMenu>
@@ -109,9 +109,9 @@ class TestEditorWindow : public QObject
 
     QImage published() const
     {
-        return finished->isEmpty() ? QImage()
-                                   : ImageItem::cast(finished->first().first().value<UploadItemPtr>())
-                                         ->image;
+        return finished->isEmpty()
+                   ? QImage()
+                   : ImageItem::cast(finished->first().first().value<UploadItemPtr>())->image;
     }
 
 private Q_SLOTS:

@@ -18,5 +18,6 @@ bool WinImageClipboard::setImage(const QImage &image)
         bmp.size() <= FileHeaderSize)
         return false;
     const auto *begin = reinterpret_cast<const std::uint8_t *>(bmp.constData());
-    return WinClipboard::setDib(std::vector<std::uint8_t>(begin + FileHeaderSize, begin + bmp.size()));
+    return WinClipboard::setDib(
+        std::vector<std::uint8_t>(begin + FileHeaderSize, begin + bmp.size()));
 }
