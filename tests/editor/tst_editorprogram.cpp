@@ -24,16 +24,16 @@ class TestEditorProgram : public QObject
     }
 
     // Visible windows of the program: the region overlay covers the screen, the editor not.
-    bool overlayShown() const { return programWindow(true) != 0; }
-    quint32 editorWindow() const { return programWindow(false); }
-    quint32 programWindow(bool fullScreen) const
+    bool overlayShown() const { return !programWindows(true).isEmpty(); }
+    QList<quint32> programWindows(bool fullScreen) const
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QList<quint32> ids;
         const auto windows = server.windowsOfClass(QStringLiteral("vistrelle"), true);
         for (const auto &[id, rect] : windows)
             if ((rect == screen) == fullScreen && rect.width() > 100)
-                return id;
-        return 0;
+                ids << id;
+        return ids;
     }
 
     QImage screenshot() const
@@ -101,7 +101,8 @@ private Q_SLOTS:
                  QStringLiteral("600"), QStringLiteral("400"), QStringLiteral("mousemove"),
                  QStringLiteral("600"), QStringLiteral("400"), QStringLiteral("mouseup"),
                  QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(editorWindow() != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(programWindows(false).size() == 1, 15000);
+        const quint32 editor = programWindows(false).first();
         backdrop.hide();
 
         // The only magenta left on the screen is the picture in the editor.
@@ -110,8 +111,8 @@ private Q_SLOTS:
                                  10000);
 
         // U picks the rectangle tool; the drag draws from (40, 30) to (200, 150).
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                 QString::number(editorWindow())});
+        xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(editor)});
         xdotool({QStringLiteral("key"), QStringLiteral("u")});
         const QPoint from = picture.topLeft() + QPoint(40, 30);
         const QPoint to = picture.topLeft() + QPoint(200, 150);
@@ -134,7 +135,8 @@ private Q_SLOTS:
         for (const QPoint plain :
              {QPoint(120, 90), QPoint(10, 10), QPoint(290, 190), QPoint(30, 90)})
             QCOMPARE(sent.pixel(plain), magenta);
-        QTRY_VERIFY_WITH_TIMEOUT(editorWindow() == 0, 10000);
+        // Publishing closed the editor.
+        QTRY_VERIFY_WITH_TIMEOUT(!programWindows(false).contains(editor), 10000);
     }
 };
 
