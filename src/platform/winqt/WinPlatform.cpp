@@ -2,6 +2,7 @@
 
 #include "platform/winqt/GDICapture.h"
 #include "platform/winqt/WinHotkeys.h"
+#include "platform/winqt/WinImageClipboard.h"
 #include "platform/winqt/WinSecureRandom.h"
 #include "platform/winqt/WinWindowBounds.h"
 
@@ -11,7 +12,8 @@ Platform *Platform::createForSystem()
 }
 
 WinPlatform::WinPlatform()
-    : bounds(new WinWindowBounds), keys(new WinHotkeys), random(new WinSecureRandom)
+    : bounds(new WinWindowBounds), keys(new WinHotkeys), random(new WinSecureRandom),
+      clipboard(new WinImageClipboard)
 {}
 
 WinPlatform::~WinPlatform() = default;
@@ -39,4 +41,9 @@ IHotkeys *WinPlatform::hotkeys()
 SecureRandom *WinPlatform::secureRandom()
 {
     return random.get();
+}
+
+IImageClipboard *WinPlatform::imageClipboard()
+{
+    return clipboard.get();
 }
