@@ -4,6 +4,7 @@
 #include "app/AppPaths.h"
 #include "app/MetaTypes.h"
 #include "app/Version.h"
+#include "maintenance/ReleaseSignature.h"
 #include "util/Json.h"
 
 #include <BuildConfig.h>
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QVariantMap>
+
+#include <cstdio>
 
 namespace {
 constexpr int MessageTimeout = 5000;
@@ -99,21 +102,50 @@ bool App::installUpdate()
 
 bool App::writeRelease()
 {
+    // The private key stays with the release manager: a file named by the environment,
+    // never part of the build.
+    QByteArray seed;
+    const QString keyFile = qEnvironmentVariable("VISTRELLE_RELEASE_KEY");
+    if (!keyFile.isEmpty()) {
+        QFile file(keyFile);
+        if (file.open(QIODevice::ReadOnly))
+            seed = ReleaseSignature::keyFromHex(file.readAll());
+        if (seed.isEmpty()) {
+            std::fputs("vistrelle: VISTRELLE_RELEASE_KEY does not name a file holding a key of "
+                       "64 hexadecimal digits; release.json was not written\n",
+                       stderr);
+            return true;
+        }
+    }
+
     const Version version = Version::current();
     QFile exe(AppPaths::dataDir() + QLatin1Char('/') + AppPaths::installerName(version));
     if (!exe.open(QIODevice::ReadOnly))
         return true;
-    QCryptographicHash sha1(QCryptographicHash::Sha1);
-    sha1.addData(&exe);
+    const QByteArray installer = exe.readAll();
+    const QString url = QStringLiteral("%1/%2/%3")
+                            .arg(QString::fromUtf8(BuildConfig::updateUrl), version.toString(),
+                                 AppPaths::installerName(version));
+    const QByteArray sha256 = ReleaseSignature::sha256(installer).toHex();
 
     QVariantMap release;
     release.insert(QStringLiteral("version"), version.toString());
-    release.insert(QStringLiteral("url"),
-                   QStringLiteral("%1/%2/%3")
-                       .arg(QString::fromUtf8(BuildConfig::updateUrl), version.toString(),
-                            AppPaths::installerName(version)));
-    release.insert(QStringLiteral("size"), qint64(exe.size()));
-    release.insert(QStringLiteral("hash"), QString::fromLatin1(sha1.result().toHex()));
+    release.insert(QStringLiteral("url"), url);
+    release.insert(QStringLiteral("size"), qint64(installer.size()));
+    release.insert(
+        QStringLiteral("hash"),
+        QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Sha1).toHex()));
+    release.insert(QStringLiteral("sha256"), QString::fromLatin1(sha256));
+    if (seed.isEmpty()) {
+        std::fputs("vistrelle: VISTRELLE_RELEASE_KEY is not set; release.json is unsigned and "
+                   "no installed program will accept it\n",
+                   stderr);
+    } else {
+        const QByteArray message =
+            ReleaseSignature::message(version.toString(), url, installer.size(), sha256);
+        release.insert(QStringLiteral("signature"),
+                       QString::fromLatin1(ReleaseSignature::sign(seed, message).toBase64()));
+    }
 
     QFile out(AppPaths::dataDir() + QStringLiteral("/release.json"));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -31,6 +31,8 @@ public:
 
     void startCore();
     void stopCore();
+    // Null while no core runs.
+    AppCore *currentCore() const { return core; }
 
 public Q_SLOTS:
     void handleMessage(const QString &message);

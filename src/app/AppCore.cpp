@@ -9,6 +9,7 @@
 #include "editor/EditorWindow.h"
 #include "history/RecentModel.h"
 #include "history/ShareHistoryDB.h"
+#include "maintenance/AutoUpdate.h"
 #include "maintenance/CrashUpload.h"
 #include "pipeline/SaveTask.h"
 #include "pipeline/ServiceThread.h"
@@ -429,7 +430,9 @@ void AppCore::onTaskReady(qint64 counter, QObject *object)
         model->add(held.item);
         model->finish(held.result, held.rows, held.file);
     }
+    updater = new AutoUpdate(store, this);
     tray = new TrayIcon(this);
+    connect(updater, &AutoUpdate::done, tray, &TrayIcon::onUpdateDone);
 
     // The tray first: it puts the link on the clipboard before the core records the result.
     connect(net, qOverload<UploadResult>(&ShareNet::finished), tray, &TrayIcon::onUploadFinished);

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+class AutoUpdate;
 class GlobalShortcuts;
 class Grabber;
 class Hooks;
@@ -68,6 +69,8 @@ public:
     // Null until the upload dispatcher is known.
     RecentModel *recentModel() const { return model; }
     TrayIcon *trayIcon() const { return tray; }
+    // Null until the upload dispatcher is known.
+    AutoUpdate *autoUpdate() const { return updater; }
 
 public Q_SLOTS:
     void add(QRunnable *task);
@@ -126,6 +129,7 @@ private:
     ShareNet *net = nullptr;
     RecentModel *model = nullptr;
     TrayIcon *tray = nullptr;
+    AutoUpdate *updater = nullptr;
     QList<QRunnable *> pendingTasks;
     QMap<ChatId, UploadItemPtr> items;
     // Saved items that wait for the dispatcher to become known.

@@ -68,6 +68,7 @@ class TestCore : public QObject
         ini.setValue(QStringLiteral("FirstRun"), false);
         ini.setValue(QStringLiteral("Statistics"), false);
         ini.setValue(QStringLiteral("Editor"), false);
+        ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
         ini.setValue(QStringLiteral("SaveCopyIn"), home->filePath(QStringLiteral("shots")));
         ini.setValue(QStringLiteral("Servers/hosta"), hostA->url(QStringLiteral("/upload")));
         ini.setValue(QStringLiteral("Servers/hostb"), hostB->url(QStringLiteral("/upload")));

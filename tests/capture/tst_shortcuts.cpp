@@ -43,6 +43,7 @@ class TestShortcuts : public QObject
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
         ini.setValue(QStringLiteral("Statistics"), false);
+        ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
         ini.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
         ini.setValue(QStringLiteral("Editor"), false);
         ini.setValue(QStringLiteral("SaveCopyIn"), home->filePath(QStringLiteral("shots")));
@@ -191,6 +192,7 @@ private Q_SLOTS:
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
             ini.setValue(QStringLiteral("FirstRun"), false);
             ini.setValue(QStringLiteral("Statistics"), false);
+            ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
             ini.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
         }
         runner.setKeepOutput(true);

@@ -273,6 +273,7 @@ private Q_SLOTS:
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
         ini.setValue(QStringLiteral("Statistics"), false);
+        ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
         ini.sync();
         core = new AppCore;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");

@@ -26,6 +26,7 @@ class TestPlatform : public QObject
         ini.clear();
         ini.setValue(QStringLiteral("FirstRun"), false);
         ini.setValue(QStringLiteral("Statistics"), false);
+        ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
         ini.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
         ini.setValue(QStringLiteral("Editor"), false);
         ini.setValue(QStringLiteral("CaptureMouse"), false);

@@ -9,9 +9,11 @@ ProgramRunner::ProgramRunner(const XServer &server) : env(server.environment())
     env.insert(QStringLiteral("VISTRELLE_HOME"), dir.path());
     // Nothing of the program reaches the user's own configuration (autostart entries).
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    // Usage hits would go to the real collector; tests that want them set "Statistics".
-    QSettings(dir.filePath(QStringLiteral("vistrelle.ini")), QSettings::IniFormat)
-        .setValue(QStringLiteral("Statistics"), false);
+    // Usage hits would go to the real collector and update checks to the real server; tests
+    // that want either set "Statistics" or "Update/..." themselves.
+    QSettings ini(dir.filePath(QStringLiteral("vistrelle.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Statistics"), false);
+    ini.setValue(QStringLiteral("Update/Enabled"), false);
 }
 
 ProgramRunner::~ProgramRunner()

@@ -40,6 +40,7 @@ private Q_SLOTS:
         QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("FirstRun"), false);
         ini.setValue(QStringLiteral("Statistics"), false);
+        ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
         ini.setValue(QStringLiteral("Update/Version"), QStringLiteral("0.16.0"));
         ini.sync();
         core = new AppCore;
