@@ -2,6 +2,7 @@
 
 #include "app/AppCore.h"
 #include "app/ISettings.h"
+#include "maintenance/AutoUpdate.h"
 #include "plugins/Hooks.h"
 
 #include <QCheckBox>
@@ -40,6 +41,13 @@ AboutPage::AboutPage(AppCore *core, QWidget *parent) : QWidget(parent), core(cor
 
     updateBox->setText(tr("Automatic update"));
     connect(updateBox, &QCheckBox::clicked, this, &AboutPage::onUpdateClicked);
+    if (AutoUpdate *updater = core->autoUpdate()) {
+        connect(this, &AboutPage::updateCheckRequested, updater, [updater](bool onShow) {
+            // A downloaded update waits for its install: showing the page does not check.
+            if (!onShow || updater->lastStatus() != AutoUpdate::Ready)
+                updater->check();
+        });
+    }
 }
 
 void AboutPage::onUpdateClicked(bool checked)

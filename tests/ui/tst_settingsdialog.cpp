@@ -1,3 +1,4 @@
+#include "FakeHttpServer.h"
 #include "KeyHolder.h"
 #include "XTestMain.h"
 
@@ -73,6 +74,8 @@ class TestSettingsDialog : public QObject
     QTemporaryDir *home = nullptr;
     AppCore *core = nullptr;
     QPointer<SettingsDialog> dialog;
+    // The updater's checks go here and stay unanswered, so "Update/Ready" keeps its value.
+    FakeHttpServer updates;
 
     QString autostartFile(const QString &name = QStringLiteral("vistrelle")) const
     {
@@ -85,6 +88,7 @@ class TestSettingsDialog : public QObject
         ini.setValue(QStringLiteral("FirstRun"), false);
         ini.setValue(QStringLiteral("Statistics"), false);
         ini.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
+        ini.setValue(QStringLiteral("Update/Url"), updates.url(QStringLiteral("/release.json")));
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             ini.setValue(it.key(), it.value());
         ini.sync();
@@ -151,7 +155,12 @@ class TestSettingsDialog : public QObject
     }
 
 public:
-    explicit TestSettingsDialog(XServer &server) : server(server) {}
+    explicit TestSettingsDialog(XServer &server) : server(server)
+    {
+        ScriptedReply never;
+        never.delayMs = 24 * 3600 * 1000;
+        updates.setDefaultReply(never);
+    }
 
 private Q_SLOTS:
     void initTestCase()
