@@ -442,12 +442,15 @@ void AppCore::onTaskReady(qint64 counter, QObject *object)
     connect(net, &ShareNet::uploadProgress, this, &AppCore::onUploadProgress);
     registry->start();
     // One balloon: a second one would replace the first at once.
-    if (!heldProblems.isEmpty())
-        tray->showNotice(QCoreApplication::applicationName(),
-                         std::exchange(heldProblems, {}).join(QLatin1Char('\n')));
-
-    for (const auto &[title, text] : std::exchange(heldProblems, {}))
-        tray->showProblem(title, text);
+    const auto held = std::exchange(heldProblems, {});
+    if (held.size() == 1) {
+        tray->showProblem(held.first().first, held.first().second);
+    } else if (!held.isEmpty()) {
+        QStringList texts;
+        for (const auto &[title, text] : held)
+            texts.append(text);
+        tray->showProblem(QString(), texts.join(QLatin1Char('\n')));
+    }
 
     const QList<ChatId> saved = std::exchange(waiting, {});
     for (const ChatId &id : saved)
@@ -532,11 +535,7 @@ void AppCore::notifyProblem(const QString &title, const QString &text)
 
 void AppCore::onHistoryProblem(const QString &message)
 {
-    // Before the tray icon exists the message waits for it.
-    if (tray)
-        tray->showNotice(QCoreApplication::applicationName(), message);
-    else
-        heldProblems.append(message);
+    notifyProblem(QString(), message);
 }
 
 void AppCore::onUploadProgress(ChatId id, int percent)

@@ -140,6 +140,7 @@ private:
     QMap<ChatId, UploadResult> failures;
     // Items of a local provider that wait for their copy before they count as stored.
     QList<ChatId> awaitingCopy;
+    // Problems met before the tray icon could show them.
     QList<QPair<QString, QString>> heldProblems;
     struct HeldRow
     {
@@ -151,6 +152,4 @@ private:
     QList<HeldRow> heldRows;
     // Saved-copy names given out in this run (their files may not be written yet).
     QSet<QString> copyPaths;
-    // Problems met before the tray icon could show them.
-    QStringList heldProblems;
 };

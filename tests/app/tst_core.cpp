@@ -425,7 +425,7 @@ private Q_SLOTS:
         writeFile(QStringLiteral("history.db"), QByteArray(8192, '\x5a'));
         startCore({{"Provider", "none"}});
         QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 10000);
-        QCOMPARE(core->trayIcon()->lastMessageKind(), int(TrayIcon::Notice));
+        QCOMPARE(core->trayIcon()->lastMessageKind(), int(TrayIcon::Problem));
         core->grabScreen();
         QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
         QCOMPARE(QDir(home->path()).entryList({QStringLiteral("history-*.db")}).size(), 1);
