@@ -294,11 +294,15 @@ void AppCore::save(const UploadItemPtr &item, const QString &copyFile)
     // The clipboard keeps what the user copied until a link replaces it.
     auto *task = new SaveTask(image->id, image->image, copyFile, image->body, QSize(32, 32));
     connect(task, &SaveTask::ready, this, &AppCore::onImageSaved);
+    connect(task, &SaveTask::thumbnailReady, this, &AppCore::onThumbnailReady);
     connect(task, &SaveTask::written, this, &AppCore::onCopyWritten);
+    if (!image->image.isNull())
+        thumbnailsDue.append(item->id);
     IProvider *provider = uploadProvider();
     if (!copyFile.isEmpty() && provider && !provider->isRemote())
         awaitingCopy.append(item->id);
     add(task);
+    QGuiApplication::clipboard()->setText(QString());
 }
 
 void AppCore::onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail)
@@ -306,8 +310,10 @@ void AppCore::onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail)
     const UploadItemPtr item = items.value(id);
     if (!item)
         return;
-    item->thumbnail = thumbnail.image;
-    item->thumbnailData = thumbnail.data;
+    if (!thumbnail.image.isNull()) {
+        item->thumbnail = thumbnail.image;
+        item->thumbnailData = thumbnail.data;
+    }
     const auto image = ImageItem::cast(item);
     if (!image)
         return;
@@ -362,6 +368,19 @@ void AppCore::onCopyWritten(ChatId id, QString fileName, QString error)
         notifyProblem(tr("%1 - Copy not saved").arg(QCoreApplication::applicationName()),
                       tr("The copy %1 could not be written: %2")
                           .arg(QDir::toNativeSeparators(fileName), error));
+}
+
+void AppCore::onThumbnailReady(ChatId id, Thumbnail thumbnail)
+{
+    thumbnailsDue.removeOne(id);
+    if (const UploadItemPtr item = items.value(id)) {
+        item->thumbnail = thumbnail.image;
+        item->thumbnailData = thumbnail.data;
+        if (model)
+            model->setThumbnail(id, thumbnail.image);
+    }
+    if (finishedEarly.contains(id))
+        onUploadFinished(finishedEarly.take(id));
 }
 
 QString AppCore::copyPath(const QString &suffix, qint64 date, bool always)
@@ -469,6 +488,10 @@ void AppCore::onUploadFinished(UploadResult result)
     const UploadItemPtr item = items.value(result.id);
     if (!item)
         return;
+    if (thumbnailsDue.contains(result.id)) {
+        finishedEarly.insert(result.id, result);
+        return;
+    }
     if (result.failed() && item->retries == 0) {
         item->retries = 1;
         IProvider *failback =

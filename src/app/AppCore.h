@@ -83,6 +83,7 @@ public Q_SLOTS:
     void onEditingFinished(UploadItemPtr item);
     void onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail);
     void onCopyWritten(ChatId id, QString fileName, QString error);
+    void onThumbnailReady(ChatId id, Thumbnail thumbnail);
     void onTaskReady(qint64 counter, QObject *object);
     void onUploadFinished(UploadResult result);
     void onUploadProgress(ChatId id, int percent);
@@ -150,6 +151,10 @@ private:
         QString file;
     };
     QList<HeldRow> heldRows;
+    // Items whose thumbnail is still being made, and the results that came back before
+    // it: the history row is written with the thumbnail.
+    QList<ChatId> thumbnailsDue;
+    QMap<ChatId, UploadResult> finishedEarly;
     // Saved-copy names given out in this run (their files may not be written yet).
     QSet<QString> copyPaths;
 };

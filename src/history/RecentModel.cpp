@@ -94,6 +94,15 @@ void RecentModel::setProgress(const ChatId &id, int percent)
     emitRowChanged(item);
 }
 
+void RecentModel::setThumbnail(const ChatId &id, const QImage &thumbnail)
+{
+    RecentItem *item = pending.value(id);
+    if (!item)
+        return;
+    item->thumbnail = QPixmap::fromImage(thumbnail);
+    emitRowChanged(item);
+}
+
 void RecentModel::finish(const UploadResult &result, const QList<qint64> &rows, const QString &file)
 {
     RecentItem *item = pending.take(result.id);

@@ -31,6 +31,8 @@ public:
     // A row for an image just handed to the upload dispatcher.
     void add(UploadItemPtr item);
     void setProgress(const ChatId &id, int percent);
+    // The thumbnail of a running upload, which is made after the upload started.
+    void setThumbnail(const ChatId &id, const QImage &thumbnail);
     // rows: the history row ids written for the result; the row takes the first.
     // file: where the image is kept on disk, if anywhere.
     void finish(const UploadResult &result, const QList<qint64> &rows = {},

@@ -16,16 +16,17 @@ void SaveTask::run()
     if (!image.isNull()) {
         if (body.isEmpty())
             body = PngEncoder::encodeShared(image);
-        Thumbnail thumbnail;
+        Q_EMIT ready(id, body);
         if (thumbnailSize.width() >= 0 && thumbnailSize.height() >= 0) {
+            Thumbnail thumbnail;
             if (image.width() > ThumbnailLimit || image.height() > ThumbnailLimit)
                 thumbnail.image =
                     image.scaled(thumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             else
                 thumbnail.image = image;
             thumbnail.data = PngEncoder::encodeShared(thumbnail.image);
+            Q_EMIT thumbnailReady(id, thumbnail);
         }
-        Q_EMIT ready(id, body, thumbnail);
     }
     if (fileName.isEmpty() || body.isEmpty())
         return;

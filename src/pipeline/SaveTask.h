@@ -23,7 +23,10 @@ public:
     void run() override;
 
 Q_SIGNALS:
+    // Emitted as soon as the body is at hand, so the upload can start; the thumbnail
+    // follows in thumbnailReady() and the copy is written after that.
     void ready(ChatId id, QByteArray body, Thumbnail thumbnail = Thumbnail());
+    void thumbnailReady(ChatId id, Thumbnail thumbnail);
     // After the copy was tried (only with a file name and bytes to write); error is empty
     // when the whole body reached the file.
     void written(ChatId id, QString fileName, QString error);

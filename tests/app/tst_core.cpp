@@ -38,6 +38,7 @@ namespace {
 struct Row
 {
     QString provider, link, file;
+    QByteArray thumbnail;
 };
 
 class OrderTask : public QRunnable
@@ -82,9 +83,10 @@ class TestCore : public QObject
     {
         QList<Row> result;
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("history")));
-        q.exec(QStringLiteral("SELECT provider, link, file FROM uploads ORDER BY id"));
+        q.exec(QStringLiteral("SELECT provider, link, file, thumbnail FROM uploads ORDER BY id"));
         while (q.next())
-            result.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+            result.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toByteArray()});
         return result;
     }
 
@@ -146,6 +148,10 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(row.file));
         const QImage saved(row.file);
         QCOMPARE(saved.size(), QGuiApplication::primaryScreen()->geometry().size());
+        // The local provider finishes at once, usually before the thumbnail is made (it
+        // follows the upload's start); the row still gets it.
+        QCOMPARE(QImage::fromData(row.thumbnail, "PNG").size(),
+                 saved.size().scaled(32, 32, Qt::KeepAspectRatio));
         QCOMPARE(RecordingObserver::events(), (QStringList{"capture/fullscreen/", "upload/none/"}));
     }
 
@@ -460,6 +466,18 @@ private Q_SLOTS:
             other.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+
+    void uploadFinishedBeforeItsThumbnailKeepsIt()
+    {
+        // An opened file needs no encoding and a loopback host answers at once, while a big
+        // picture takes a while to shrink: the result tends to come back before the thumbnail.
+        hostA->enqueue(200, "{\"link\":\"https://a.example.test/wide.png\"}");
+        startCore({{"Provider", "hosta"}});
+        QTRY_VERIFY_WITH_TIMEOUT(core->recentModel(), 10000);
+        core->openFile(writeFile(QStringLiteral("wide.png"), png(4000, 2000)));
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 1, 10000);
+        QCOMPARE(QImage::fromData(rows().first().thumbnail, "PNG").size(), QSize(32, 16));
     }
 
     void captureBeforeTheDispatcherIsKnown()

@@ -62,15 +62,20 @@ class TestSaveTask : public QObject
     QTemporaryDir dir;
 
     // Runs the task on the pool and returns what it reported (empty when it reported
-    // nothing); the spies are direct, so every emission has arrived once the pool is done.
-    QList<QVariant> run(SaveTask *task, QList<QVariant> *written = nullptr)
+    // nothing), with what it reported as written and as the thumbnail; the spies are
+    // direct, so every emission has arrived once the pool is done.
+    QList<QVariant> run(SaveTask *task, QList<QVariant> *written = nullptr,
+                        QList<QVariant> *thumbnail = nullptr)
     {
         QSignalSpy spy(task, &SaveTask::ready);
         QSignalSpy copies(task, &SaveTask::written);
+        QSignalSpy thumbnails(task, &SaveTask::thumbnailReady);
         QThreadPool::globalInstance()->start(task);
         QThreadPool::globalInstance()->waitForDone();
         if (written)
             *written = copies.isEmpty() ? QList<QVariant>() : copies.first();
+        if (thumbnail)
+            *thumbnail = thumbnails.isEmpty() ? QList<QVariant>() : thumbnails.first();
         return spy.isEmpty() ? QList<QVariant>() : spy.first();
     }
 
@@ -130,14 +135,19 @@ private Q_SLOTS:
         QFETCH(QSize, box);
         QFETCH(QSize, thumbnail);
         const QImage source = pattern(image.width(), image.height());
+        const ChatId id = ChatId::objectId();
+        QList<QVariant> thumbnailArgs;
         const auto args =
-            run(new SaveTask(ChatId::objectId(), source, QString(), QByteArray(), box));
-        const Thumbnail result = args[2].value<Thumbnail>();
+            run(new SaveTask(id, source, QString(), QByteArray(), box), nullptr, &thumbnailArgs);
+        // The body goes out first, without a thumbnail: the upload need not wait for it.
+        QVERIFY(args[2].value<Thumbnail>().image.isNull());
         if (!thumbnail.isValid()) {
-            QVERIFY(result.image.isNull());
-            QVERIFY(result.data.isEmpty());
+            QVERIFY(thumbnailArgs.isEmpty());
             return;
         }
+        QCOMPARE(thumbnailArgs.size(), 2);
+        QCOMPARE(thumbnailArgs[0].value<ChatId>(), id);
+        const Thumbnail result = thumbnailArgs[1].value<Thumbnail>();
         QCOMPARE(result.image.size(), thumbnail);
         QCOMPARE(QImage::fromData(result.data).size(), thumbnail);
         if (thumbnail == image)
