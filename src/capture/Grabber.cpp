@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 Grabber::Grabber(QObject *parent)
     : Grabber({Platform::instance()->createCapture(), new QtCapture}, parent)
@@ -19,6 +20,18 @@ Grabber::Grabber(const QList<ICapture *> &backends, QObject *parent)
 {
     // A platform without a back-end of its own leaves the toolkit's grab.
     this->backends.removeAll(nullptr);
+    // Memory for the first capture is made ready while nobody waits for it.
+    QTimer::singleShot(0, this, &Grabber::warmUp);
+}
+
+void Grabber::warmUp()
+{
+    for (ICapture *backend : std::as_const(backends)) {
+        if (backend->isAvailable()) {
+            backend->warmUp(virtualDesktop().size());
+            return;
+        }
+    }
 }
 
 Grabber::~Grabber()
@@ -44,12 +57,15 @@ QRect Grabber::virtualDesktop()
 
 void Grabber::grabFullScreen()
 {
+    // The last picture, once nothing else holds it, lends its memory to the next one.
+    picture = QPixmap();
     picture = grabWith(virtualDesktop(), int(QGuiApplication::screens().size()));
 }
 
 void Grabber::grabForegroundWindow()
 {
     // Without window bounds the whole desktop is the best guess.
+    picture = QPixmap();
     picture = grabWith(bounds ? bounds->foregroundWindowRect() : virtualDesktop(), 1);
 }
 

@@ -52,6 +52,7 @@ public Q_SLOTS:
     void regionUpdated(const QRect &rect);
 
 private:
+    void warmUp();
     QPixmap grabWith(const QRect &rect, int screens) const;
 
     bool cursor = true;

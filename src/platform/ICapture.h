@@ -15,4 +15,7 @@ public:
     // mouse cursor drawn in when `cursor` is set and the back-end can do it. `screens` is
     // the number of screens. A null pixmap means failure.
     virtual QPixmap grab(WId window, const QRect &rect, int screens, bool cursor) = 0;
+    // Gets memory ready for captures of this size, so that the first one does not pay for
+    // fresh pages; back-ends that keep nothing between captures ignore it.
+    virtual void warmUp(const QSize &size) { Q_UNUSED(size) }
 };

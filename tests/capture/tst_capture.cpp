@@ -132,6 +132,27 @@ private Q_SLOTS:
         QVERIFY(opaque(image));
     }
 
+    void memoryIsReusedOnlyOnceReleased()
+    {
+        Grabber grabber(backendsNamed(QStringLiteral("system")));
+        grabber.setCaptureCursor(true);
+        // A capture still on its way must keep its pixels while the next one is taken.
+        movePointer(QPoint(900, 700));
+        const QImage held = imageOf(capture(grabber, 0));
+        const QImage heldCopy = held.copy();
+        movePointer(QPoint(300, 500));
+        QImage second = imageOf(capture(grabber, 0));
+        QVERIFY(second.constBits() != held.constBits());
+        QVERIFY(second != held);
+        QCOMPARE(held, heldCopy);
+        // Once released, its memory takes the next capture of the same size.
+        const uchar *memory = second.constBits();
+        second = QImage();
+        const QImage third = imageOf(capture(grabber, 0));
+        QCOMPARE(third.constBits(), memory);
+        QVERIFY(window->shownIn(third, window->rect(), origin()));
+    }
+
     void everyBackendFailingGivesAnEmptyItem()
     {
         Grabber grabber(backendsNamed(QStringLiteral("failing,failing")));

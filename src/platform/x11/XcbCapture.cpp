@@ -1,6 +1,9 @@
 #include "platform/x11/XcbCapture.h"
 
+#include "platform/MemoryPages.h"
+
 #include <QPainter>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <sys/ipc.h>
@@ -114,7 +117,7 @@ QPixmap XcbCapture::grab(WId window, const QRect &rect, int screens, bool cursor
     if (visible.isEmpty())
         return QPixmap();
 
-    QImage image(area.size(), QImage::Format_RGB32);
+    QImage image = takeBuffer(area.size());
     if (image.isNull())
         return QPixmap();
     if (visible != area)
@@ -125,7 +128,36 @@ QPixmap XcbCapture::grab(WId window, const QRect &rect, int screens, bool cursor
         return QPixmap();
     if (cursor && xfixesUsable)
         drawCursor(image, area.topLeft());
+    buffer = image;
     return QPixmap::fromImage(std::move(image));
+}
+
+void XcbCapture::warmUp(const QSize &size)
+{
+    if (!isAvailable() || size.isEmpty())
+        return;
+    QImage image = takeBuffer(size);
+    if (shmUsable)
+        reserveSegment(qsizetype(size.width()) * 4 * size.height());
+    buffer = image;
+    // The pages are mapped in on a pool thread; the copy it holds only delays reuse until
+    // then. The segment stays attached for the back-end's lifetime.
+    const uchar *segmentPages = segmentData;
+    const qsizetype segmentBytes = segmentSize;
+    QThreadPool::globalInstance()->start([image, segmentPages, segmentBytes] {
+        MemoryPages::populate(image.constBits(), image.sizeInBytes());
+        MemoryPages::populate(segmentPages, segmentBytes);
+    });
+}
+
+QImage XcbCapture::takeBuffer(const QSize &size)
+{
+    // Writing to an image that a capture item still shares would copy it; a new one is
+    // then as cheap.
+    if (buffer.size() == size && buffer.isDetached())
+        return std::exchange(buffer, QImage());
+    buffer = QImage();
+    return QImage(size, QImage::Format_RGB32);
 }
 
 bool XcbCapture::copyThroughShm(const QRect &area, QImage &image, const QPoint &at)

@@ -13,12 +13,15 @@ public:
 
     bool isAvailable() const override;
     QPixmap grab(WId window, const QRect &rect, int screens, bool cursor) override;
+    void warmUp(const QSize &size) override;
 
 private:
     bool copyThroughShm(const QRect &area, QImage &image, const QPoint &at);
     bool copyThroughGetImage(const QRect &area, QImage &image, const QPoint &at);
     bool reserveSegment(qsizetype bytes);
     void releaseSegment();
+    // The kept image when nothing else holds it any more and it has this size, else a new one.
+    QImage takeBuffer(const QSize &size);
     void drawCursor(QImage &image, const QPoint &origin);
 
     XcbConnection x;
@@ -28,4 +31,6 @@ private:
     quint32 segment = 0;
     uchar *segmentData = nullptr;
     qsizetype segmentSize = 0;
+    // The last capture's pixels, reused once every copy handed out is gone.
+    QImage buffer;
 };
