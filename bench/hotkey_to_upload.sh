@@ -2,7 +2,8 @@
 # Hotkey to upload request, end to end: the real program on a 3840x2160 Xvfb screen showing
 # the benchmarks' synthetic desktop, Ctrl+Print pressed with xdotool, the time taken until the
 # upload request reaches a local fake image host; against `scrot -o` writing the same screen to
-# a file. Prints every run, the medians and their ratio, and the PNG sizes.
+# a file. Prints every run, the medians and their ratio, and the PNG sizes. Then the idle
+# resident memory of the program before and after a burst of 30 captures.
 #   bench/hotkey_to_upload.sh [build folder] [runs]
 # The build folder needs the program and bench_pngencode (Release builds give fair numbers).
 set -euo pipefail
@@ -81,7 +82,8 @@ Plarion=http://127.0.0.1:$port
 Site=http://127.0.0.1:$port
 INI
 VISTRELLE_HOME="$work/home" "$build/vistrelle" >/dev/null 2>&1 &
-pids+=($!)
+program=$!
+pids+=($program)
 
 requests() { wc -l < "$work/requests"; }
 # Presses Ctrl+Print and prints the milliseconds until the next request arrives.
@@ -132,3 +134,15 @@ echo "median hotkey to upload request: $ours_median ms"
 echo "median scrot -o: $theirs_median ms"
 echo "ratio (ours / scrot): $(python3 -c "print(round($ours_median / $theirs_median, 3))")"
 echo "PNG bytes: ours $our_png, scrot $scrot_png"
+
+# Idle memory: after the last upload the program gives freed memory back within seconds.
+rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$program/status"; }
+sleep 6
+idle_before=$(rss_mib)
+before=$(requests)
+for _ in $(seq 30); do xdotool key ctrl+Print; sleep 0.2; done
+for _ in $(seq 1200); do (($(requests) >= before + 30)) && break; sleep 0.25; done
+echo "burst: $(($(requests) - before)) of 30 captures uploaded, peak so far $(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$program/status") MiB"
+sleep 6
+idle_after=$(rss_mib)
+echo "idle resident memory: $idle_before MiB before the burst, $idle_after MiB after"

@@ -15,6 +15,7 @@
 #include "pipeline/ServiceThread.h"
 #include "pipeline/ShareNet.h"
 #include "pipeline/ShareNetTask.h"
+#include "platform/MemoryPages.h"
 #include "plugins/Hooks.h"
 #include "plugins/IProvider.h"
 #include "plugins/Observers.h"
@@ -75,6 +76,11 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
 
     grab = new Grabber(this);
     grab->setCaptureCursor(store->value(QStringLiteral("CaptureMouse")).toBool());
+
+    idleTimer = new QTimer(this);
+    idleTimer->setSingleShot(true);
+    idleTimer->setInterval(IdleTrimMs);
+    connect(idleTimer, &QTimer::timeout, this, &AppCore::onPipelineIdle);
 
     thread = new ServiceThread(this);
     netCounter = thread->add(new ShareNetTask(registry));
@@ -533,6 +539,8 @@ void AppCore::finish(const UploadItemPtr &item, const UploadResult &result, bool
         model->finish(result, rows, file);
     else
         heldRows.append({item, result, rows, file});
+    if (items.isEmpty())
+        idleTimer->start();
 }
 
 void AppCore::showFailure(const UploadResult &result, const QString &kept, const QString &copyError)
@@ -559,6 +567,19 @@ void AppCore::notifyProblem(const QString &title, const QString &text)
 void AppCore::onHistoryProblem(const QString &message)
 {
     notifyProblem(QString(), message);
+}
+
+void AppCore::onPipelineIdle()
+{
+    if (!items.isEmpty() || !pendingTasks.isEmpty())
+        return;
+    // A saved copy may still be being written.
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        idleTimer->start();
+        return;
+    }
+    // A burst of captures leaves hundreds of megabytes freed but held by the allocator.
+    MemoryPages::releaseFreed();
 }
 
 void AppCore::onUploadProgress(ChatId id, int percent)

@@ -22,6 +22,7 @@ class Observers;
 class PluginManager;
 class Providers;
 class QRunnable;
+class QTimer;
 class RecentModel;
 class ServiceThread;
 class Settings;
@@ -39,6 +40,8 @@ class AppCore : public QObject,
     Q_OBJECT
 public:
     static constexpr qint64 MaxFileSize = 10 * 1024 * 1024;
+    // How long the pipeline must stay idle before freed memory goes back to the system.
+    static constexpr int IdleTrimMs = 2000;
 
     explicit AppCore(QObject *parent = nullptr);
     ~AppCore() override;
@@ -89,6 +92,7 @@ public Q_SLOTS:
     void onUploadProgress(ChatId id, int percent);
     void onHistoryProblem(const QString &message);
     void startTasks();
+    void onPipelineIdle();
 
 private:
     // The provider uploads go to: the current one, else the default of "Provider".
@@ -132,6 +136,7 @@ private:
     TrayIcon *tray = nullptr;
     AutoUpdate *updater = nullptr;
     QList<QRunnable *> pendingTasks;
+    QTimer *idleTimer;
     QMap<ChatId, UploadItemPtr> items;
     // Saved items that wait for the dispatcher to become known.
     QList<ChatId> waiting;

@@ -1,6 +1,7 @@
 #include "platform/MemoryPages.h"
 
 #include <cstdint>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,5 +19,14 @@ void MemoryPages::populate(const void *data, qsizetype size)
 #else
     Q_UNUSED(data)
     Q_UNUSED(size)
+#endif
+}
+
+void MemoryPages::releaseFreed()
+{
+#ifdef __GLIBC__
+    // glibc keeps freed memory of every thread's arena until asked; other C libraries
+    // return it on their own.
+    malloc_trim(0);
 #endif
 }

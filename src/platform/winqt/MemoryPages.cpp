@@ -6,3 +6,6 @@ void MemoryPages::populate(const void *data, qsizetype size)
     Q_UNUSED(data)
     Q_UNUSED(size)
 }
+
+// The Windows heap decommits large freed blocks by itself.
+void MemoryPages::releaseFreed() {}
