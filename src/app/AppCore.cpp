@@ -308,7 +308,6 @@ void AppCore::save(const UploadItemPtr &item, const QString &copyFile)
     if (!copyFile.isEmpty() && provider && !provider->isRemote())
         awaitingCopy.append(item->id);
     add(task);
-    QGuiApplication::clipboard()->setText(QString());
 }
 
 void AppCore::onImageSaved(ChatId id, QByteArray body, Thumbnail thumbnail)
