@@ -10,10 +10,12 @@
 #include <BuildConfig.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QVariantMap>
 
@@ -56,8 +58,11 @@ bool App::handleArguments(const QStringList &arguments)
     const QStringList args = arguments.mid(1);
     if (args.isEmpty())
         return sendMessage(QString(), MessageTimeout);
-    if (args.contains(QStringLiteral("-release")))
-        return writeRelease();
+    if (args.contains(QStringLiteral("-release"))) {
+        // A release tool run: what went wrong is on standard error, and no message is sent.
+        writeRelease();
+        return true;
+    }
     const QString message = args.join(Separator);
     if (args.contains(QStringLiteral("-exit"))) {
         sendMessage(message, MessageTimeout);
@@ -114,14 +119,17 @@ bool App::writeRelease()
             std::fputs("vistrelle: VISTRELLE_RELEASE_KEY does not name a file holding a key of "
                        "64 hexadecimal digits; release.json was not written\n",
                        stderr);
-            return true;
+            return false;
         }
     }
 
     const Version version = Version::current();
     QFile exe(AppPaths::dataDir() + QLatin1Char('/') + AppPaths::installerName(version));
-    if (!exe.open(QIODevice::ReadOnly))
-        return true;
+    if (!exe.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "vistrelle: %s cannot be read; release.json was not written\n",
+                     qPrintable(QDir::toNativeSeparators(exe.fileName())));
+        return false;
+    }
     const QByteArray installer = exe.readAll();
     const QString url = QStringLiteral("%1/%2/%3")
                             .arg(QString::fromUtf8(BuildConfig::updateUrl), version.toString(),
@@ -147,10 +155,14 @@ bool App::writeRelease()
                        QString::fromLatin1(ReleaseSignature::sign(seed, message).toBase64()));
     }
 
-    QFile out(AppPaths::dataDir() + QStringLiteral("/release.json"));
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(Json::generate(release, true));
-    return true;
+    QSaveFile out(AppPaths::dataDir() + QStringLiteral("/release.json"));
+    if (out.open(QIODevice::WriteOnly) && out.write(Json::generate(release, true)) >= 0 &&
+        out.commit())
+        return true;
+    std::fprintf(stderr, "vistrelle: %s: %s\n",
+                 qPrintable(QDir::toNativeSeparators(out.fileName())),
+                 qPrintable(out.errorString()));
+    return false;
 }
 
 void App::startCore()

@@ -24,7 +24,8 @@ public:
     // Starts a downloaded installer that waits in the settings; true when one was started
     // and this process must end.
     static bool installUpdate();
-    // Writes "release.json" for the running version; always true.
+    // Writes "release.json" for the running version; false, with the reason on standard
+    // error, when it could not.
     static bool writeRelease();
     // Whether a message from another start asks this instance to quit.
     static bool isExitMessage(const QString &message);

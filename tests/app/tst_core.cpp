@@ -234,8 +234,10 @@ private Q_SLOTS:
         hostB->setDefaultReply(failure);
         startCore({{"Provider", "hosta"}, {"FailbackProvider", failback}});
         core->grabScreen();
-        QVERIFY(hostA->waitForRequests(1));
-        QTest::qWait(700);
+        // The final failure keeps the capture and says so; every request was made by then.
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon() && core->trayIcon()->lastMessage().contains(
+                                                         QStringLiteral("The image is kept in")),
+                                 10000);
         QCOMPARE(hostA->requests().size(), 1);
         QCOMPARE(hostB->requests().size(), retries);
         QCOMPARE(RecordingObserver::events().filter(QStringLiteral("retry/")).size(), retries);
@@ -401,17 +403,22 @@ private Q_SLOTS:
         }();
         const QByteArray image = png(40, 30);
         const qint64 limit = AppCore::MaxFileSize;
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 10000);
         core->openFile(writeFile(QStringLiteral("photo.jpg"), jpeg));
-        core->openFile(writeFile(QStringLiteral("big.png"),
-                                 image + QByteArray(limit + 1 - image.size(), '\0')));
-        core->openFile(writeFile(QStringLiteral("notes.txt"), "just text"));
-        core->openFile(home->filePath(QStringLiteral("missing.png")));
+        // Refused files are refused at once, each with a balloon naming it.
+        const auto refused = [this](const QString &fileName) {
+            core->openFile(fileName);
+            return core->trayIcon()->lastMessage().contains(QDir::toNativeSeparators(fileName));
+        };
+        QVERIFY(refused(writeFile(QStringLiteral("big.png"),
+                                  image + QByteArray(limit + 1 - image.size(), '\0'))));
+        QVERIFY(refused(writeFile(QStringLiteral("notes.txt"), "just text")));
+        QVERIFY(refused(home->filePath(QStringLiteral("missing.png"))));
         core->openFile(QString());
         core->openFile(
             writeFile(QStringLiteral("limit.png"), image + QByteArray(limit - image.size(), '\0')));
+        QVERIFY(!core->trayIcon()->lastMessage().contains(QStringLiteral("limit.png")));
         QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 10000);
-        QTest::qWait(300);
-        QCOMPARE(rows().size(), 2);
 
         const QList<Row> stored = rows();
         const Row jpegRow = stored[0].file.endsWith(QStringLiteral(".jpg")) ? stored[0] : stored[1];

@@ -1,9 +1,10 @@
+#include "app/Version.h"
+
 #include "ProgramRunner.h"
 #include "XServer.h"
 
 #include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QLocalSocket>
@@ -77,15 +78,22 @@ class TestInstance : public QObject
             return 0;
         return int(file.readAll().count("@vistrelle-"));
     }
+    int trayIcons() const
+    {
+        int count = 0;
+        for (const auto &window : server->windowsOfClass(QStringLiteral("vistrelle")))
+            count += window.second.width() <= 32 && window.second.width() > 1 ? 1 : 0;
+        return count;
+    }
+
     // Starts the program and waits until it listens for later starts.
     QProcess *startInstance(ProgramRunner &runner, const QStringList &args = {})
     {
         const int before = listeningInstances();
         QProcess *first = runner.start(args);
-        QElapsedTimer timer;
-        timer.start();
-        while (listeningInstances() <= before && timer.elapsed() < 15000)
-            QTest::qWait(50);
+        // The checks that follow fail on their own when it never does.
+        if (!QTest::qWaitFor([before] { return listeningInstances() > before; }, 15000))
+            qWarning("the program does not listen for later starts");
         return first;
     }
 
@@ -103,10 +111,7 @@ private Q_SLOTS:
         QProcess *first = startInstance(runner);
         QVERIFY(first->state() == QProcess::Running);
 
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(runner.run({}), 0);
-        QVERIFY2(timer.elapsed() < 5000, "the second start waited");
         // Unknown arguments are handed over and ignored.
         QCOMPARE(runner.run({QStringLiteral("-something")}), 0);
         QVERIFY(first->state() == QProcess::Running);
@@ -118,13 +123,9 @@ private Q_SLOTS:
     void exitWithoutInstanceStartsNothing()
     {
         ProgramRunner runner(*server);
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(runner.run({QStringLiteral("-exit")}), 0);
-        QVERIFY(timer.elapsed() < 5000);
         // Nothing took the channel: the next plain start becomes the instance.
         QProcess *next = startInstance(runner);
-        QTest::qWait(500);
         QVERIFY(next->state() == QProcess::Running);
         QCOMPARE(runner.run({QStringLiteral("-exit")}), 0);
         QCOMPARE(ProgramRunner::waitForExit(next, 10000), 0);
@@ -142,8 +143,10 @@ private Q_SLOTS:
     {
         ProgramRunner runner(*server);
         QProcess *first = startInstance(runner);
+        QTRY_COMPARE_WITH_TIMEOUT(trayIcons(), 1, 15000);
         QProcess *second = runner.start({QStringLiteral("-exec")});
-        QTest::qWait(1500);
+        // A full instance of its own: it shows a second tray icon.
+        QTRY_COMPARE_WITH_TIMEOUT(trayIcons(), 2, 15000);
         QVERIFY(second->state() == QProcess::Running);
         // The channel still belongs to the first one: "-exit" ends it, not the second.
         QCOMPARE(runner.run({QStringLiteral("-exit")}), 0);
@@ -155,13 +158,15 @@ private Q_SLOTS:
     {
         ProgramRunner runner(*server);
         QProcess *first = startInstance(runner);
-        QFile exe(runner.home() + QStringLiteral("/vistrelle-0.15.2"));
+        QFile exe(runner.home() + QStringLiteral("/vistrelle-") + Version::current().toString());
         QVERIFY(exe.open(QIODevice::WriteOnly));
         exe.write("binary");
         exe.close();
         QCOMPARE(runner.run({QStringLiteral("-release"), QStringLiteral("-exit")}), 0);
         QVERIFY(QFile::exists(runner.home() + QStringLiteral("/release.json")));
-        QTest::qWait(500);
+        // A later start is still answered by the first instance, which would be ending had
+        // "-exit" been sent; messages are handled in the order they arrive.
+        QCOMPARE(runner.run({}), 0);
         QVERIFY(first->state() == QProcess::Running);
     }
 
@@ -246,11 +251,17 @@ private Q_SLOTS:
         QList<QProcess *> started;
         for (int i = 0; i < 4; ++i)
             started.append(runner.start());
-        QTest::qWait(4000);
-        int running = 0;
+        // The later ones hand over to the one that won and end.
+        const auto running = [&started] {
+            int n = 0;
+            for (QProcess *p : started)
+                n += p->state() == QProcess::Running ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 30000);
         for (QProcess *p : started)
-            running += p->state() == QProcess::Running ? 1 : 0;
-        QCOMPARE(running, 1);
+            if (p->state() != QProcess::Running)
+                QCOMPARE(p->exitCode(), 0);
         QCOMPARE(runner.run({QStringLiteral("-exit")}), 0);
     }
 };

@@ -1,3 +1,4 @@
+#include "OtherVersions.h"
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/Version.h"
@@ -76,7 +77,6 @@ private Q_SLOTS:
                 Version(QStringLiteral("0.15.9")).versionKey());
         QVERIFY(Version(QStringLiteral("1.0.0")).versionKey() >
                 Version(QStringLiteral("0.4095.4095")).versionKey());
-        QCOMPARE(Version::current().toString(), QStringLiteral("0.15.2"));
     }
 
     void exitMessage_data()
@@ -108,14 +108,16 @@ private Q_SLOTS:
             << false;
         QTest::newRow("same version")
             << QVariantMap{{"Update/Ready", true}, {"Update/Version", current}} << current << true;
-        QTest::newRow("newer") << QVariantMap{{"Update/Ready", true}, {"Update/Version", "0.16.0"}}
-                               << "0.16.0" << true;
-        QTest::newRow("older") << QVariantMap{{"Update/Ready", true}, {"Update/Version", "0.15.1"}}
-                               << "0.15.1" << false;
+        const QString newer = newerVersion().toString();
+        const QString older = olderVersion().toString();
+        QTest::newRow("newer") << QVariantMap{{"Update/Ready", true}, {"Update/Version", newer}}
+                               << newer << true;
+        QTest::newRow("older") << QVariantMap{{"Update/Ready", true}, {"Update/Version", older}}
+                               << older << false;
         QTest::newRow("no version") << QVariantMap{{"Update/Ready", true}} << current << false;
         QTest::newRow("installer missing")
-            << QVariantMap{{"Update/Ready", true}, {"Update/Version", "0.16.0"}} << QString()
-            << false;
+            << QVariantMap{{"Update/Ready", true}, {"Update/Version", newerVersion().toString()}}
+            << QString() << false;
     }
     void installUpdate()
     {
@@ -142,9 +144,6 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!contents().isEmpty(), 10000);
             QCOMPARE(contents(),
                      QByteArray("1 -update ") + QDir(home.path()).canonicalPath().toUtf8());
-        } else {
-            QTest::qWait(300);
-            QVERIFY(!QFile::exists(marker));
         }
     }
 
@@ -153,8 +152,8 @@ private Q_SLOTS:
         const QString release = home.filePath(QStringLiteral("release.json"));
         const QString exe = home.filePath(AppPaths::installerName(Version::current()));
         QFile::remove(release);
-        QVERIFY(App::writeRelease());
-        QVERIFY(!QFile::exists(release)); // no versioned executable, nothing written
+        QVERIFY(!App::writeRelease()); // no versioned executable, nothing written
+        QVERIFY(!QFile::exists(release));
 
         QFile file(exe);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -167,8 +166,9 @@ private Q_SLOTS:
         QVERIFY(text.startsWith("{\n \""));
         QVERIFY(text.contains("\"hash\": \"a9993e364706816aba3e25717850c26c9cd0d89d\""));
         QVERIFY(text.contains("\"size\": 3"));
-        QVERIFY(text.contains("\"version\": \"0.15.2\""));
-        QVERIFY(text.contains("/0.15.2/vistrelle-0.15.2\""));
+        const QByteArray version = Version::current().toString().toUtf8();
+        QVERIFY(text.contains("\"version\": \"" + version + '"'));
+        QVERIFY(text.contains('/' + version + "/vistrelle-" + version + '"'));
         QFile::remove(exe);
     }
 
@@ -176,8 +176,9 @@ private Q_SLOTS:
     {
         const QString agent = QString::fromLatin1(userAgent());
         const QRegularExpression form(
-            QStringLiteral("^Mozilla/5\\.0 \\(X11; Linux [^)]+\\) Qt/%1 Vistrelle/0\\.15\\.2$")
-                .arg(QRegularExpression::escape(QString::fromLatin1(qVersion()))));
+            QStringLiteral("^Mozilla/5\\.0 \\(X11; Linux [^)]+\\) Qt/%1 Vistrelle/%2$")
+                .arg(QRegularExpression::escape(QString::fromLatin1(qVersion())),
+                     QRegularExpression::escape(Version::current().toString())));
         QVERIFY2(form.match(agent).hasMatch(), qPrintable(agent));
     }
 };

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "OtherVersions.h"
 #include "app/App.h"
 #include "app/AppPaths.h"
 #include "app/Settings.h"
@@ -32,11 +33,14 @@ class TestAutoUpdate : public QObject
 
     QByteArray publicKey() const { return ReleaseSignature::publicKey(seed); }
 
-    // A correct, signed manifest for version 0.16.0 of the given bytes, served here.
+    const QString current = Version::current().toString();
+    const QString newer = newerVersion().toString();
+
+    // A correct, signed manifest for the next version of the given bytes, served here.
     QVariantMap manifest(const QByteArray &bytes) const
     {
-        return {{"version", "0.16.0"},
-                {"url", server->url(QStringLiteral("/0.16.0/vistrelle-0.16.0"))},
+        return {{"version", newer},
+                {"url", server->url(QStringLiteral("/%1/vistrelle-%1").arg(newer))},
                 {"size", qint64(bytes.size())},
                 {"hash", QString::fromLatin1(
                              QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())},
@@ -62,11 +66,7 @@ class TestAutoUpdate : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        App::setIdentity();
-        QCOMPARE(Version::current().toString(), QStringLiteral("0.15.2"));
-    }
+    void initTestCase() { App::setIdentity(); }
 
     void init()
     {
@@ -87,10 +87,10 @@ private Q_SLOTS:
     void signatureKnownAnswer()
     {
         // RFC 8032, Ed25519 test 1 (empty message).
-        const QByteArray secret = QByteArray::fromHex(
-            "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60");
-        const QByteArray key = QByteArray::fromHex(
-            "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+        const QByteArray secret =
+            QByteArray::fromHex("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60");
+        const QByteArray key =
+            QByteArray::fromHex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
         const QByteArray expected = QByteArray::fromHex(
             "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bac"
             "c61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
@@ -113,7 +113,7 @@ private Q_SLOTS:
         const QByteArray correct;
         const QString h39 = QString(39, QLatin1Char('a')), h41 = QString(41, QLatin1Char('a'));
         QTest::newRow("same version")
-            << QVariantMap{{"version", "0.15.2"}} << "test" << correct << true << QList<int>{2};
+            << QVariantMap{{"version", current}} << "test" << correct << true << QList<int>{2};
         QTest::newRow("newer") << none << "test" << correct << true << QList<int>{3, 5};
         QTest::newRow("hash of 39 digits")
             << QVariantMap{{"hash", h39}} << "test" << correct << true << QList<int>{1};
@@ -124,8 +124,9 @@ private Q_SLOTS:
         QTest::newRow("no url") << QVariantMap{{"url", QVariant()}} << "test" << correct << true
                                 << QList<int>{1};
         QTest::newRow("installer over plain http elsewhere")
-            << QVariantMap{{"url", "http://downloads.example.test/vistrelle-0.16.0"}} << "test"
-            << correct << true << QList<int>{1};
+            << QVariantMap{{"url",
+                            QStringLiteral("http://downloads.example.test/vistrelle-") + newer}}
+            << "test" << correct << true << QList<int>{1};
         QTest::newRow("sha256 in capitals")
             << QVariantMap{{"sha256", QStringLiteral("%1").arg(QString::fromLatin1(
                                           ReleaseSignature::sha256(installer).toHex().toUpper()))}}
@@ -188,12 +189,11 @@ private Q_SLOTS:
 
         const bool ready = statuses.last() == AutoUpdate::Ready;
         QCOMPARE(settings->value(QStringLiteral("Update/Ready")).toBool(), ready);
-        QFile file(installerPath(QStringLiteral("0.16.0")));
+        QFile file(installerPath(newer));
         // Only a verified installer is left in the update folder.
         QCOMPARE(file.exists(), ready);
         if (ready) {
-            QCOMPARE(settings->value(QStringLiteral("Update/Version")).toString(),
-                     QStringLiteral("0.16.0"));
+            QCOMPARE(settings->value(QStringLiteral("Update/Version")).toString(), newer);
             QVERIFY(file.permissions() & QFileDevice::ExeOwner);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), installer);
@@ -242,7 +242,7 @@ private Q_SLOTS:
 
         // No manifest read yet: the next tick tries again.
         QVariantMap m = manifest(installer);
-        m.insert("version", "0.15.2");
+        m.insert("version", current);
         m.insert("signature", signature(m, seed));
         server->enqueue(200, Json::generate(m));
         QTimerEvent tick(update.hourlyTimerId());
@@ -260,14 +260,14 @@ private Q_SLOTS:
     void startDeletesInstalledInstaller()
     {
         QDir().mkpath(home->filePath(QStringLiteral("update")));
-        for (const QString &version : {QStringLiteral("0.15.2"), QStringLiteral("0.16.0")}) {
+        for (const QString &version : {current, newer}) {
             QFile file(installerPath(version));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         settings->setValue(QStringLiteral("Update/Enabled"), false);
         AutoUpdate update(settings.get(), nullptr, publicKey());
-        QVERIFY(!QFile::exists(installerPath(QStringLiteral("0.15.2"))));
-        QVERIFY(QFile::exists(installerPath(QStringLiteral("0.16.0"))));
+        QVERIFY(!QFile::exists(installerPath(current)));
+        QVERIFY(QFile::exists(installerPath(newer)));
     }
 
     void releaseWriter_data()
@@ -296,7 +296,7 @@ private Q_SLOTS:
             key.write(keyFile);
             qputenv("VISTRELLE_RELEASE_KEY", key.fileName().toUtf8());
         }
-        QVERIFY(App::writeRelease());
+        QCOMPARE(App::writeRelease(), written);
         qunsetenv("VISTRELLE_RELEASE_KEY");
 
         QFile out(home->filePath(QStringLiteral("release.json")));

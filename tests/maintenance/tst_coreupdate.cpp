@@ -1,3 +1,4 @@
+#include "OtherVersions.h"
 #include "XServer.h"
 #include "app/App.h"
 #include "app/AppCore.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
 
     void rebuiltCoreStillCaptures()
     {
-        writeSettings({{"Update/Ready", true}, {"Update/Version", "0.16.0"}});
+        writeSettings({{"Update/Ready", true}, {"Update/Version", newerVersion().toString()}});
         app.startCore();
         QPointer<AppCore> first = app.currentCore();
         QTRY_VERIFY_WITH_TIMEOUT(first->shortcuts() && historyRows() == 0, 20000);
@@ -93,9 +94,9 @@ private Q_SLOTS:
 
     void readyInstallerStartsInsteadOfCore()
     {
-        writeSettings({{"Update/Ready", true}, {"Update/Version", "0.16.0"}});
+        writeSettings({{"Update/Ready", true}, {"Update/Version", newerVersion().toString()}});
         QDir().mkpath(home.filePath(QStringLiteral("update")));
-        QFile installer(AppPaths::installerPath(Version(QStringLiteral("0.16.0"))));
+        QFile installer(AppPaths::installerPath(newerVersion()));
         QVERIFY(installer.open(QIODevice::WriteOnly));
         installer.write("#!/bin/sh\necho \"$@\" > \"$VISTRELLE_HOME/installed\"\n");
         installer.close();

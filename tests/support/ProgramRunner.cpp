@@ -14,6 +14,8 @@ ProgramRunner::ProgramRunner(const XServer &server) : env(server.environment())
     QSettings ini(dir.filePath(QStringLiteral("vistrelle.ini")), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Statistics"), false);
     ini.setValue(QStringLiteral("Update/Enabled"), false);
+    // The first start would open the project's web site in a browser.
+    ini.setValue(QStringLiteral("FirstRun"), false);
 }
 
 ProgramRunner::~ProgramRunner()

@@ -92,7 +92,10 @@ private Q_SLOTS:
         backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(0, 0, 0, -40));
         backdrop.show();
         QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
-        QTest::qWait(300);
+        // The screen itself shows it before the capture starts.
+        const QString shotFile = QDir::temp().filePath(QStringLiteral("vistrelle-tray.png"));
+        QTRY_COMPARE_WITH_TIMEOUT(screenshot(shotFile).pixelColor(900, 600), QColor(255, 0, 255),
+                                  10000);
 
         // The click opens the region overlay; a rectangle dragged over the magenta is sent.
         click(trayIcon(), 1);
@@ -126,17 +129,19 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
 
         backdrop.hide();
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(screenshot(shotFile).pixelColor(900, 600) != QColor(255, 0, 255),
+                                 10000);
         click(trayIcon(), 3);
-        QTest::qWait(1000);
-        const QImage shot = screenshot(QDir::temp().filePath(QStringLiteral("vistrelle-tray.png")));
-        QVERIFY(!shot.isNull());
         // The window sits next to the icon; its list shows the magenta thumbnail.
-        int magenta = 0;
-        for (int y = shot.height() / 2; y < shot.height(); ++y)
-            for (int x = shot.width() / 2; x < shot.width(); ++x)
-                magenta += shot.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
-        QVERIFY2(magenta > 200, qPrintable(QString::number(magenta)));
+        const auto magenta = [&] {
+            const QImage shot = screenshot(shotFile);
+            int n = 0;
+            for (int y = shot.height() / 2; y < shot.height(); ++y)
+                for (int x = shot.width() / 2; x < shot.width(); ++x)
+                    n += shot.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(magenta() > 200, 15000);
     }
 
     // Hosts that stall or send without end hold no capture and no exit hostage.
