@@ -4,6 +4,7 @@
 #include "app/ImageItem.h"
 #include "app/MetaTypes.h"
 #include "app/Settings.h"
+#include "app/Translation.h"
 #include "capture/GlobalShortcuts.h"
 #include "capture/Grabber.h"
 #include "editor/EditorWindow.h"
@@ -57,6 +58,14 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     store->setDefault(QStringLiteral("Upload/StallTimeout"), 30);
     store->setDefault(QStringLiteral("Servers/Site"), QString::fromUtf8(BuildConfig::siteUrl));
     CrashUpload::registerDefaults(store);
+
+    // The language comes before every part that may put a text together (the history's
+    // problems are worded when they happen).
+    languages = new Translation(this);
+    languages->setSearch({});
+    languages->setPrefix(QStringLiteral("app_"));
+    store->setDefault(QStringLiteral("Translation"), QStringLiteral("auto"));
+    languages->setLanguage(store->value(QStringLiteral("Translation")).toString());
 
     plugins = new PluginManager(this);
     historyDb = new ShareHistoryDB(this);
@@ -117,7 +126,7 @@ ISettings *AppCore::settings()
 
 ITranslation *AppCore::translation()
 {
-    return nullptr;
+    return languages;
 }
 
 QString AppCore::edition()

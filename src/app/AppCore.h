@@ -28,6 +28,7 @@ class ServiceThread;
 class Settings;
 class ShareHistoryDB;
 class ShareNet;
+class Translation;
 class TrayIcon;
 
 // Owns every long-lived part of the running program and moves each image from capture
@@ -122,6 +123,7 @@ private:
     void send(const UploadItemPtr &item, IProvider *provider, const QString &event);
 
     Settings *store;
+    Translation *languages;
     PluginManager *plugins;
     ShareHistoryDB *historyDb;
     GlobalShortcuts *hotkeys;

@@ -1,5 +1,7 @@
 #include "history/RecentView.h"
 
+#include <QEvent>
+
 #include <QHeaderView>
 
 RecentView::RecentView(QWidget *parent) : QTreeView(parent)
@@ -22,4 +24,11 @@ RecentView::RecentView(QWidget *parent) : QTreeView(parent)
 QSize RecentView::sizeHint() const
 {
     return QSize(164, 128);
+}
+
+void RecentView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        viewport()->update();
+    QTreeView::changeEvent(event);
 }

@@ -11,4 +11,8 @@ public:
 
     // Below the minimum size on purpose: the minimum decides the first layout.
     QSize sizeHint() const override;
+
+protected:
+    // The rows' texts are painted, so a new language shows at the next paint.
+    void changeEvent(QEvent *event) override;
 };

@@ -94,7 +94,7 @@ void Uploader::onFinished()
             const int timeout = reply->request().transferTimeout();
             if (timeout > 0)
                 result.errorText =
-                    tr("The host sent nothing for %1 seconds").arg((timeout + 999) / 1000);
+                    tr("The host sent nothing for %n seconds", nullptr, (timeout + 999) / 1000);
         }
     }
     for (const UploadImage &image : std::as_const(result.images)) {

@@ -28,9 +28,7 @@ AboutPage::AboutPage(AppCore *core, QWidget *parent) : QWidget(parent), core(cor
         QStringLiteral("<h2>%1 %2</h2>")
             .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()),
         this);
-    auto *copyright = new QLabel(QStringLiteral("Copyright (C) 2026 The Vistrelle developers")
-                                     .replace(QStringLiteral("(C)"), QStringLiteral("\u00a9")),
-                                 this);
+    copyright = new QLabel(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(name);
     layout->addWidget(copyright);
@@ -39,7 +37,7 @@ AboutPage::AboutPage(AppCore *core, QWidget *parent) : QWidget(parent), core(cor
     layout->addWidget(updateBox);
     core->hookRegistry()->settingsPage(layout, this);
 
-    updateBox->setText(tr("Automatic update"));
+    retranslateUi();
     connect(updateBox, &QCheckBox::clicked, this, &AboutPage::onUpdateClicked);
     if (AutoUpdate *updater = core->autoUpdate()) {
         connect(this, &AboutPage::updateCheckRequested, updater, [updater](bool onShow) {
@@ -67,9 +65,15 @@ void AboutPage::showEvent(QShowEvent *event)
     Q_EMIT updateCheckRequested(true);
 }
 
+void AboutPage::retranslateUi()
+{
+    updateBox->setText(tr("Automatic update"));
+    copyright->setText(tr("Copyright © 2026 The Vistrelle developers"));
+}
+
 void AboutPage::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        updateBox->setText(tr("Automatic update"));
+        retranslateUi();
     QWidget::changeEvent(event);
 }

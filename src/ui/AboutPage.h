@@ -4,6 +4,7 @@
 
 class AppCore;
 class QCheckBox;
+class QLabel;
 
 // The settings dialog's last page: name, version and copyright, the automatic-update
 // switch, and the check boxes that plug-ins add below it.
@@ -26,6 +27,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void retranslateUi();
+
     AppCore *core;
     QCheckBox *updateBox;
+    QLabel *copyright;
 };

@@ -6,6 +6,7 @@
 #include "app/AppPaths.h"
 #include "app/ISettings.h"
 #include "app/ISettingsListener.h"
+#include "app/ITranslation.h"
 #include "capture/GlobalShortcuts.h"
 #include "capture/HotkeyEditor.h"
 #include "plugins/IProvider.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -514,6 +516,51 @@ private Q_SLOTS:
         QVERIFY(byText<QLabel>(dialog, QStringLiteral("<b>~Primary server</b>")));
         QCoreApplication::removeTranslator(&translator);
         QTRY_VERIFY(byText<QToolButton>(dialog, QStringLiteral("Hotkeys")));
+    }
+
+    void languageMenuSwitchesLive()
+    {
+        startCore({{QStringLiteral("Translation"), QStringLiteral("en")}});
+        TrayWindow window(core);
+        QVERIFY(openDialog());
+        auto *menu = window.findChild<QMenu *>();
+        QAction *languageEntry = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->menu())
+                languageEntry = action;
+        QVERIFY(languageEntry);
+        // Each language in its own tongue; the active one checked.
+        const QList<QAction *> entries = languageEntry->menu()->actions();
+        QStringList names;
+        for (QAction *entry : entries)
+            names.append(entry->text());
+        QCOMPARE(names, (QStringList{QStringLiteral("English"), QStringLiteral("Русский")}));
+        QVERIFY(entries[0]->isChecked());
+        const auto titled = [&](const QString &text) { return byText<QLabel>(&window, text); };
+        QVERIFY(titled(QStringLiteral("Recent uploads")));
+
+        // The active language again changes nothing, not even the stored value.
+        QSettings(AppPaths::settingsFile(), QSettings::IniFormat)
+            .remove(QStringLiteral("Translation"));
+        entries[0]->trigger();
+        QVERIFY(!stored(QStringLiteral("Translation")).isValid());
+
+        entries[1]->trigger();
+        QCOMPARE(core->translation()->language(), QStringLiteral("ru"));
+        QCOMPARE(stored(QStringLiteral("Translation")).toString(), QStringLiteral("ru"));
+        QTRY_VERIFY(titled(QStringLiteral("Последние загрузки")));
+        QVERIFY(entries[1]->isChecked() && !entries[0]->isChecked());
+        QCOMPARE(languageEntry->text(), QStringLiteral("Язык"));
+        // Two words on two lines under the command buttons.
+        QVERIFY(byText<QToolButton>(&window, QStringLiteral("Весь\nэкран")));
+        // The open dialog follows, its own title excepted.
+        QTRY_VERIFY(byText<QToolButton>(dialog, QStringLiteral("Клавиши")));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
+
+        entries[0]->trigger();
+        QTRY_VERIFY(titled(QStringLiteral("Recent uploads")));
+        QTRY_VERIFY(byText<QToolButton>(dialog, QStringLiteral("Hotkeys")));
+        QCOMPARE(stored(QStringLiteral("Translation")).toString(), QStringLiteral("en"));
     }
 
     void trayOpensOneDialog()

@@ -3,6 +3,7 @@
 #include "editor/widgets/EnclosingMenu.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -131,4 +132,11 @@ void ItemColorSelector::onDropperClicked()
 {
     EnclosingMenu::close(this);
     Q_EMIT dropperClicked();
+}
+
+void ItemColorSelector::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        dropper->setToolTip(tr("Dropper"));
+    QToolBar::changeEvent(event);
 }

@@ -32,6 +32,9 @@ public Q_SLOTS:
     void onClicked(bool checked);
     void onDropperClicked();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QColor custom;
     QMap<QRgb, QToolButton *> paletteButtons;

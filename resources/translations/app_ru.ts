@@ -1,0 +1,690 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>AboutPage</name>
+    <message>
+        <source>Automatic update</source>
+        <translation>Автоматическое обновление</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 The Vistrelle developers</source>
+        <translation>© 2026 Разработчики Vistrelle</translation>
+    </message>
+</context>
+<context>
+    <name>AppCore</name>
+    <message>
+        <source>%1 - Capture failed</source>
+        <translation>%1 — снимок не сделан</translation>
+    </message>
+    <message>
+        <source>The screen could not be captured.</source>
+        <translation>Не удалось сделать снимок экрана.</translation>
+    </message>
+    <message>
+        <source>Open image</source>
+        <translation>Открыть изображение</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.png *.gif *.JPG *.PNG)</source>
+        <translation>Изображения (*.jpg *.jpeg *.png *.gif *.JPG *.PNG)</translation>
+    </message>
+    <message>
+        <source>%1 - File not uploaded</source>
+        <translation>%1 — файл не загружен</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>Не удалось прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB.</source>
+        <translation>Файл %1 больше %2 МБ.</translation>
+    </message>
+    <message>
+        <source>%1 is not an image that can be read.</source>
+        <translation>Файл %1 не удаётся прочитать как изображение.</translation>
+    </message>
+    <message>
+        <source>The image could not be saved as %1: %2</source>
+        <translation>Не удалось сохранить изображение как %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 - Image not saved</source>
+        <translation>%1 — изображение не сохранено</translation>
+    </message>
+    <message>
+        <source>%1 - Copy not saved</source>
+        <translation>%1 — копия не сохранена</translation>
+    </message>
+    <message>
+        <source>The copy %1 could not be written: %2</source>
+        <translation>Не удалось записать копию %1: %2</translation>
+    </message>
+    <message>
+        <source>Upload error: %1</source>
+        <translation>Ошибка загрузки: %1</translation>
+    </message>
+    <message>
+        <source>The image is kept in %1</source>
+        <translation>Изображение сохранено в %1</translation>
+    </message>
+    <message>
+        <source>The image could not be kept: %1</source>
+        <translation>Не удалось сохранить изображение: %1</translation>
+    </message>
+    <message>
+        <source>%1 - Upload failed</source>
+        <translation>%1 — загрузка не удалась</translation>
+    </message>
+</context>
+<context>
+    <name>DialogFrame</name>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>EditorProperties</name>
+    <message>
+        <source>Editor properties</source>
+        <translation>Настройки редактора</translation>
+    </message>
+    <message>
+        <source>Publish image when closing the editor</source>
+        <translation>Публиковать изображение при закрытии редактора</translation>
+    </message>
+</context>
+<context>
+    <name>EditorWindow</name>
+    <message>
+        <source>Hand (H)</source>
+        <translation>Рука (H)</translation>
+    </message>
+    <message>
+        <source>Rectangle (U)</source>
+        <translation>Прямоугольник (U)</translation>
+    </message>
+    <message>
+        <source>Ellipse</source>
+        <translation>Эллипс</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Линия</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>Стрелка</translation>
+    </message>
+    <message>
+        <source>Pen (P)</source>
+        <translation>Карандаш (P)</translation>
+    </message>
+    <message>
+        <source>Text (T)</source>
+        <translation>Текст (T)</translation>
+    </message>
+    <message>
+        <source>Brush</source>
+        <translation>Кисть</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Маркер</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Размытие</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Обрезка</translation>
+    </message>
+    <message>
+        <source>Move (H)</source>
+        <translation>Перемещение (H)</translation>
+    </message>
+    <message>
+        <source>Undo (Ctrl+Z)</source>
+        <translation>Отменить (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Redo (Ctrl+Y)</source>
+        <translation>Повторить (Ctrl+Y)</translation>
+    </message>
+    <message>
+        <source>Copy (Ctrl+C)</source>
+        <translation>Копировать (Ctrl+C)</translation>
+    </message>
+    <message>
+        <source>Save as... (Ctrl+S)</source>
+        <translation>Сохранить как... (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>Publish (Ctrl+Enter)</source>
+        <translation>Опубликовать (Ctrl+Enter)</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Опубликовать</translation>
+    </message>
+    <message>
+        <source>Publish to %1</source>
+        <translation>Опубликовать на %1</translation>
+    </message>
+    <message>
+        <source>The image could not be copied: another program is using the clipboard. Please try again.</source>
+        <translation>Не удалось скопировать изображение: буфер обмена занят другой программой. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)</source>
+        <translation>PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeyEditor</name>
+    <message>
+        <source>Edit Hotkey</source>
+        <translation>Сочетание клавиш</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+</context>
+<context>
+    <name>HotkeysPage</name>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Global shortcuts</source>
+        <translation>Глобальные сочетания клавиш</translation>
+    </message>
+    <message>
+        <source>Capture rectangle</source>
+        <translation>Снимок области</translation>
+    </message>
+    <message>
+        <source>Capture fullscreen</source>
+        <translation>Снимок всего экрана</translation>
+    </message>
+    <message>
+        <source>Capture active window</source>
+        <translation>Снимок активного окна</translation>
+    </message>
+    <message>
+        <source>These keys could not be registered: another program may be using them. Choose other keys.</source>
+        <translation>Не удалось назначить эти клавиши: возможно, их занимает другая программа. Выберите другие.</translation>
+    </message>
+</context>
+<context>
+    <name>ImgurProviderPlugin</name>
+    <message>
+        <source>Imgur did not answer. Check the connection and try again.</source>
+        <translation>Imgur не отвечает. Проверьте подключение и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>Imgur did not accept the sign-in of %1. Sign in again under Settings, Servers.</source>
+        <translation>Imgur отклонил вход учётной записи %1. Войдите заново: «Настройки», «Серверы».</translation>
+    </message>
+    <message>
+        <source>Imgur did not accept the sign-in of %1 (%2). Sign in again under Settings, Servers.</source>
+        <translation>Imgur отклонил вход учётной записи %1 (%2). Войдите заново: «Настройки», «Серверы».</translation>
+    </message>
+    <message>
+        <source>Imgur account</source>
+        <translation>Учётная запись Imgur</translation>
+    </message>
+</context>
+<context>
+    <name>ImgurSettings</name>
+    <message>
+        <source>User account</source>
+        <translation>Учётная запись</translation>
+    </message>
+    <message>
+        <source>Open authorize page...</source>
+        <translation>Открыть страницу авторизации...</translation>
+    </message>
+    <message>
+        <source>Enter verification PIN from authorize page</source>
+        <translation>Введите PIN-код со страницы авторизации</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Complete authorization</source>
+        <translation>Завершить авторизацию</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>Пользователь:</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Выйти</translation>
+    </message>
+</context>
+<context>
+    <name>ImgurUploader</name>
+    <message>
+        <source>Imgur did not accept the account&apos;s sign-in (%1). Sign in again under Settings, Servers.</source>
+        <translation>Imgur отклонил вход учётной записи (%1). Войдите заново: «Настройки», «Серверы».</translation>
+    </message>
+    <message>
+        <source>The reply of the host could not be read</source>
+        <translation>Не удалось прочитать ответ сервера</translation>
+    </message>
+</context>
+<context>
+    <name>ItemColorSelector</name>
+    <message>
+        <source>Dropper</source>
+        <translation>Пипетка</translation>
+    </message>
+</context>
+<context>
+    <name>ItemTextButton</name>
+    <message>
+        <source>Text (T)</source>
+        <translation>Текст (T)</translation>
+    </message>
+    <message>
+        <source>Vistrelle text</source>
+        <translation>Текст Vistrelle</translation>
+    </message>
+    <message>
+        <source>Plain text</source>
+        <translation>Простой текст</translation>
+    </message>
+    <message>
+        <source>Meme font</source>
+        <translation>Шрифт мемов</translation>
+    </message>
+</context>
+<context>
+    <name>NoneProviderPlugin</name>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+</context>
+<context>
+    <name>PlarionUploader</name>
+    <message>
+        <source>The reply of the host could not be read</source>
+        <translation>Не удалось прочитать ответ сервера</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>less than a minute ago</source>
+        <translation>меньше минуты назад</translation>
+    </message>
+    <message>
+        <source>about a minute ago</source>
+        <translation>около минуты назад</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes ago</source>
+        <translation>
+            <numerusform>%n минуту назад</numerusform>
+            <numerusform>%n минуты назад</numerusform>
+            <numerusform>%n минут назад</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>about an hour ago</source>
+        <translation>около часа назад</translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n hours ago</source>
+        <translation>
+            <numerusform>около %n часа назад</numerusform>
+            <numerusform>около %n часов назад</numerusform>
+            <numerusform>около %n часов назад</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a day ago</source>
+        <translation>день назад</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n days ago</source>
+        <translation>
+            <numerusform>%n день назад</numerusform>
+            <numerusform>%n дня назад</numerusform>
+            <numerusform>%n дней назад</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>about a month ago</source>
+        <translation>около месяца назад</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n months ago</source>
+        <translation>
+            <numerusform>%n месяц назад</numerusform>
+            <numerusform>%n месяца назад</numerusform>
+            <numerusform>%n месяцев назад</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>about a year ago</source>
+        <translation>около года назад</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n years ago</source>
+        <translation>
+            <numerusform>%n год назад</numerusform>
+            <numerusform>%n года назад</numerusform>
+            <numerusform>%n лет назад</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RecentItemDelegate</name>
+    <message>
+        <source>Copy link</source>
+        <translation>Копировать ссылку</translation>
+    </message>
+    <message>
+        <source>Upload error: %1</source>
+        <translation>Ошибка загрузки: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n байт</numerusform>
+            <numerusform>%n байта</numerusform>
+            <numerusform>%n байт</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>Открыть ссылку</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>Show file</source>
+        <translation>Показать файл</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
+    <name>RegionGrab</name>
+    <message>
+        <source>Select a region using the mouse. To take the snapshot, press the Enter key or double click. Press Esc to quit.</source>
+        <translation>Выделите область мышью. Чтобы сделать снимок, нажмите Enter или дважды щёлкните. Esc — выход.</translation>
+    </message>
+</context>
+<context>
+    <name>SaveTask</name>
+    <message>
+        <source>The file could not be written</source>
+        <translation>Не удалось записать файл</translation>
+    </message>
+</context>
+<context>
+    <name>ServersPage</name>
+    <message>
+        <source>Primary server</source>
+        <translation>Основной сервер</translation>
+    </message>
+    <message>
+        <source>Failback server</source>
+        <translation>Запасной сервер</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Основные</translation>
+    </message>
+    <message>
+        <source>Hotkeys</source>
+        <translation>Клавиши</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Серверы</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Run at Windows start up</source>
+        <translation>Запускать вместе с Windows</translation>
+    </message>
+    <message>
+        <source>Run at system start up</source>
+        <translation>Запускать вместе с системой</translation>
+    </message>
+    <message>
+        <source>Starting with the system could not be changed: the entry could not be written or removed.</source>
+        <translation>Не удалось изменить запуск вместе с системой: запись автозапуска не удаётся создать или удалить.</translation>
+    </message>
+    <message>
+        <source>Skip editor window (instant upload)</source>
+        <translation>Без редактора (сразу загружать)</translation>
+    </message>
+    <message>
+        <source>Capture mouse cursor</source>
+        <translation>Захватывать курсор мыши</translation>
+    </message>
+    <message>
+        <source>Save screenshot copy in selected folder</source>
+        <translation>Сохранять копию снимка в папку</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Обзор...</translation>
+    </message>
+</context>
+<context>
+    <name>ShareHistoryDB</name>
+    <message>
+        <source>The upload history is in use by another program. New uploads are recorded as soon as it is free.</source>
+        <translation>История загрузок занята другой программой. Новые загрузки будут записаны, как только она освободится.</translation>
+    </message>
+    <message>
+        <source>The upload history %1 cannot be written. New uploads are kept and recorded once it can be.</source>
+        <translation>Историю загрузок %1 не удаётся записать. Новые загрузки сохраняются и будут записаны, когда это станет возможно.</translation>
+    </message>
+    <message>
+        <source>The upload history could not be read and was set aside as %1. A new history has been started.</source>
+        <translation>Историю загрузок не удалось прочитать, она отложена как %1. Начата новая история.</translation>
+    </message>
+    <message>
+        <source>The upload history was read-only and was set aside as %1. A writable copy is used from now on.</source>
+        <translation>История загрузок была только для чтения и отложена как %1. Теперь используется копия, доступная для записи.</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsPlugin</name>
+    <message>
+        <source>Send anonymous usage data</source>
+        <translation>Отправлять анонимную статистику использования</translation>
+    </message>
+</context>
+<context>
+    <name>TitleWidget</name>
+    <message>
+        <source>Enter title</source>
+        <translation>Заголовок</translation>
+    </message>
+</context>
+<context>
+    <name>Translation</name>
+    <message>
+        <source>English</source>
+        <translation>Русский</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Link %1 copied to the clipboard</source>
+        <translation>Ссылка %1 скопирована в буфер обмена</translation>
+    </message>
+    <message>
+        <source>%1 - Task completed</source>
+        <translation>%1 — задача выполнена</translation>
+    </message>
+    <message>
+        <source>Update to version %1 is ready to install</source>
+        <translation>Обновление до версии %1 готово к установке</translation>
+    </message>
+    <message>
+        <source>%1 - Update Available</source>
+        <translation>%1 — доступно обновление</translation>
+    </message>
+</context>
+<context>
+    <name>TrayWindow</name>
+    <message>
+        <source>Recent uploads</source>
+        <translation>Последние загрузки</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Снимок
+области</translation>
+    </message>
+    <message>
+        <source>Capture Rectangle</source>
+        <translation>Снимок области</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Весь
+экран</translation>
+    </message>
+    <message>
+        <source>Capture Fullscreen</source>
+        <translation>Снимок всего экрана</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть
+файл</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>Открыть изображение</translation>
+    </message>
+</context>
+<context>
+    <name>Uploader</name>
+    <message>
+        <source>The host&apos;s reply is larger than %1 MiB</source>
+        <translation>Ответ сервера больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>The host sent a link that is not a web address: %1</source>
+        <translation>Сервер прислал ссылку, которая не является веб-адресом: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>The host sent nothing for %n seconds</source>
+        <translation>
+            <numerusform>Сервер ничего не присылал %n секунду</numerusform>
+            <numerusform>Сервер ничего не присылал %n секунды</numerusform>
+            <numerusform>Сервер ничего не присылал %n секунд</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WebColorWidget</name>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+</context>
+</TS>
