@@ -82,14 +82,22 @@ class TestRussianProgram : public QObject
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
                  QString::number(window), QStringLiteral("key"), QStringLiteral("Escape")});
     }
-    // Leaves a screenshot of the screen for people to look at; true when one was taken.
+    // Leaves a screenshot of the screen for people to look at, taken once two shots in a
+    // row agree (so the last repaint is in it); true when one was taken.
     bool screenshot(const QString &name) const
     {
-        QTest::qWait(500); // let the last repaint reach the screen; nothing is timed here
         const QString file = QDir::temp().filePath(QStringLiteral("vistrelle-ru-%1.png").arg(name));
-        server.run(QStringLiteral("import"),
-                   {QStringLiteral("-window"), QStringLiteral("root"), file});
-        return !QImage(file).isNull();
+        QImage last;
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            server.run(QStringLiteral("import"),
+                       {QStringLiteral("-window"), QStringLiteral("root"), file});
+            const QImage shot(file);
+            if (!shot.isNull() && shot == last)
+                return true;
+            last = shot;
+        }
+        return false;
     }
 
 public:
