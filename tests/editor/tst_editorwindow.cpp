@@ -29,6 +29,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUndoStack>
 
 namespace {
@@ -135,6 +136,25 @@ private Q_SLOTS:
         QCOMPARE(window->publishButton()->text(), QStringLiteral("Publish to Imgur"));
         window->setProvider(&none);
         QCOMPARE(window->publishButton()->text(), QStringLiteral("Publish"));
+    }
+
+    void openWindowTurnsRussian()
+    {
+        open(); // a small capture: the window is at its narrowest
+        FakeProvider imgur(QStringLiteral("imgur"), QStringLiteral("Imgur"));
+        window->setProvider(&imgur);
+        QTranslator russian;
+        QVERIFY(russian.load(QStringLiteral(":/translations/app_ru.qm")));
+        QCoreApplication::installTranslator(&russian);
+        QTRY_COMPARE(window->publishButton()->text(), QStringLiteral("Опубликовать на Imgur"));
+        QCOMPARE(window->modeAction(0)->text(), QStringLiteral("Рука (H)"));
+        QCOMPARE(window->findChild<TitleWidget *>()->findChild<QLineEdit *>()->placeholderText(),
+                 QStringLiteral("Заголовок"));
+        // The longer text still fits on the button.
+        QTRY_VERIFY(window->publishButton()->width() >=
+                    window->publishButton()->sizeHint().width());
+        QCoreApplication::removeTranslator(&russian);
+        QTRY_COMPARE(window->publishButton()->text(), QStringLiteral("Publish to Imgur"));
     }
 
     void toolsRememberTheirColours()

@@ -110,6 +110,23 @@ class TestSettingsDialog : public QObject
         return QSettings(AppPaths::settingsFile(), QSettings::IniFormat).value(key);
     }
     void showPage(const QString &button) { byText<QToolButton>(dialog, button)->click(); }
+    // Texts of visible buttons and labels that are cut off: the widget is narrower than the
+    // width its text asks for.
+    static QStringList clippedTexts(QWidget *window)
+    {
+        QStringList clipped;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            QString text;
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                text = button->text();
+            else if (auto *label = qobject_cast<QLabel *>(widget); label && !label->wordWrap())
+                text = label->text();
+            if (!text.isEmpty() && widget->isVisible() &&
+                widget->width() < widget->sizeHint().width())
+                clipped.append(text);
+        }
+        return clipped;
+    }
     struct HotkeyRow
     {
         QCheckBox *box = nullptr;
@@ -556,6 +573,15 @@ private Q_SLOTS:
         // The open dialog follows, its own title excepted.
         QTRY_VERIFY(byText<QToolButton>(dialog, QStringLiteral("Клавиши")));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
+        // The longer Russian texts fit: no button or label is narrower than its text.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(clippedTexts(&window), QStringList());
+        for (const QString &page : {QStringLiteral("Основные"), QStringLiteral("Клавиши"),
+                                    QStringLiteral("Серверы"), QStringLiteral("О программе")}) {
+            showPage(page);
+            QTRY_COMPARE(clippedTexts(dialog), QStringList());
+        }
 
         entries[0]->trigger();
         QTRY_VERIFY(titled(QStringLiteral("Recent uploads")));
