@@ -97,7 +97,13 @@ private Q_SLOTS:
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY(messages > 0);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // The fix: `cmake --build build --target update_translations`, then translate what it
+        // added to resources/translations (for example with linguist).
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(faults.join(QLatin1Char('\n')) +
+                            QStringLiteral("\nRun the build target update_translations and "
+                                           "translate the new texts in resources/translations/") +
+                            file));
     }
 };
 
