@@ -41,16 +41,22 @@ Grabber::~Grabber()
     qDeleteAll(backends);
 }
 
+QRect Grabber::deviceGeometry(const QScreen *screen)
+{
+    const QRect logical = screen->geometry();
+    return QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize());
+}
+
 QRect Grabber::virtualDesktop()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     QRect rect;
     if (screens.size() < 2) {
         if (QScreen *primary = QGuiApplication::primaryScreen())
-            rect = primary->geometry();
+            rect = deviceGeometry(primary);
     } else {
         for (QScreen *screen : screens)
-            rect |= screen->geometry();
+            rect |= deviceGeometry(screen);
     }
     return rect;
 }

@@ -10,6 +10,7 @@
 
 class ICapture;
 class IWindowBounds;
+class QScreen;
 class RegionGrab;
 
 // Turns capture requests into image items: the whole desktop, the foreground window, or a
@@ -34,7 +35,11 @@ public:
     // The last rectangle the region overlay reported.
     QRect region() const { return lastRegion; }
 
-    // The primary screen's geometry, or with several screens the rectangle around them all.
+    // Captures are in device pixels, where the window system keeps its pixels: a screen's
+    // logical rectangle keeps its origin and grows by the screen's device-pixel ratio.
+    static QRect deviceGeometry(const QScreen *screen);
+    // The primary screen, or with several screens the rectangle around them all, in
+    // device pixels.
     static QRect virtualDesktop();
 
     void grabForegroundWindow();

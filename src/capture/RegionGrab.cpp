@@ -22,19 +22,20 @@ namespace {
 constexpr int KeyboardGrabAttempts = 40;
 constexpr int KeyboardGrabRetryMs = 50;
 constexpr int FirstFrameBands = 16;
+constexpr int HelpFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
-QSize measure(const QString &text)
+QSize measure(const QFont &font, const QString &text)
 {
-    return QFontMetrics(QToolTip::font())
+    return QFontMetrics(font)
         .boundingRect(QRect(0, 0, 0xffff, 0xffff), Qt::AlignLeft | Qt::AlignTop, text)
         .size();
 }
 
-// The outer pixel row and column of `rect` in one colour, the inside in another.
+// The outer `line` pixel rows and columns of `rect` in one colour, the inside in another.
 void drawBox(QPainter &painter, const QRect &rect, const QColor &outline,
-             const QColor &fill = QColor())
+             const QColor &fill = QColor(), int line = 1)
 {
-    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    const QRect inside = rect.adjusted(line, line, -line, -line);
     for (const QRect &part : QRegion(rect).subtracted(QRegion(inside)))
         painter.fillRect(part, outline);
     if (fill.isValid() && inside.isValid())
@@ -196,9 +197,9 @@ RegionGrab::Label RegionGrab::sizeLabel(const QRect &selection, const QSize &tex
     return {box, textRect};
 }
 
-QRect RegionGrab::helpBox(const QRect &text)
+QRect RegionGrab::helpBox(const QRect &text, int unit)
 {
-    return text.adjusted(-4, -4, 8, 4);
+    return text.adjusted(-4 * unit, -4 * unit, 8 * unit, 4 * unit);
 }
 
 void RegionGrab::init()
@@ -206,13 +207,22 @@ void RegionGrab::init()
     if (grabber) {
         grabber->grabFullScreen();
         frozen = grabber->pixmap();
+        frozen.setDevicePixelRatio(1);
     }
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    ratio = primary ? primary->devicePixelRatio() : 1.0;
+    // Everything inside is worked out in device pixels, the picture's own; the window is
+    // placed in the toolkit's logical pixels, which are device pixels over the ratio.
     QRect desktop = QGuiApplication::screens().size() < 2 ? QRect(QPoint(0, 0), frozen.size())
                                                           : Grabber::virtualDesktop();
+    labelFont = QToolTip::font();
+    labelFont.setPixelSize(qMax(1, qRound(QFontInfo(labelFont).pixelSize() * ratio)));
+    handleSize = qRound(DefaultHandleSize * ratio);
     // Without a picture the window still has to cover the screen, so it can be cancelled.
-    if (desktop.isEmpty() && QGuiApplication::primaryScreen())
-        desktop = QGuiApplication::primaryScreen()->geometry();
-    setGeometry(desktop);
+    if (desktop.isEmpty() && primary)
+        setGeometry(primary->geometry());
+    else
+        setGeometry(QRect(desktop.topLeft(), (QSizeF(desktop.size()) / ratio).toSize()));
     setCursor(Qt::CrossCursor);
     show();
     raise();
@@ -237,8 +247,9 @@ void RegionGrab::takeSnapshot()
 
 QString RegionGrab::helpText() const
 {
-    return tr("Select a region using the mouse. To take the snapshot, press the Enter key or "
-              "double click. Press Esc to quit.");
+    return tr("Drag over a region to capture it: it is taken when you let go of the mouse. "
+              "Hold Shift while letting go to adjust it first, then press Enter or double "
+              "click. Press Esc to cancel.");
 }
 
 QString RegionGrab::sizeText() const
@@ -251,10 +262,15 @@ QRect RegionGrab::helpPlace() const
     const QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
         return QRect();
-    const QRect area =
-        primary->geometry().translated(-geometry().topLeft()).adjusted(20, 20, -20, -20);
-    return helpBox(QFontMetrics(QToolTip::font())
-                       .boundingRect(area, Qt::AlignHCenter | Qt::AlignTop, helpText()));
+    const int margin = qRound(20 * ratio);
+    const QRect area = Grabber::deviceGeometry(primary)
+                           .translated(-geometry().topLeft())
+                           .adjusted(margin, margin, -margin, -margin);
+    // A few lines of a readable width rather than one across the screen.
+    const QFontMetrics metrics(labelFont);
+    const int width = qMin(area.width(), metrics.averageCharWidth() * 72);
+    const QRect column(area.center().x() - width / 2, area.top(), width, area.height());
+    return helpBox(metrics.boundingRect(column, HelpFlags, helpText()), lineWidth());
 }
 
 QRegion RegionGrab::decorations() const
@@ -265,8 +281,8 @@ QRegion RegionGrab::decorations() const
     QRegion region = QRegion(selected).subtracted(
         QRegion(selected.adjusted(handleSize, handleSize, -handleSize, -handleSize)));
     // Glyphs may reach a pixel past their measured box.
-    region +=
-        sizeLabel(selected, measure(sizeText()), size(), handleSize).box.adjusted(-2, -2, 2, 2);
+    region += sizeLabel(selected, measure(labelFont, sizeText()), deviceSize(), handleSize)
+                  .box.adjusted(-2, -2, 2, 2);
     return region;
 }
 
@@ -279,7 +295,33 @@ void RegionGrab::setSelection(const QRect &rect)
     dirty += QRegion(selected).xored(QRegion(rect));
     selected = rect;
     dirty += decorations();
-    update(dirty);
+    updateDevice(dirty);
+}
+
+QSize RegionGrab::deviceSize() const
+{
+    return (QSizeF(size()) * ratio).toSize();
+}
+
+QPoint RegionGrab::devicePoint(const QPointF &logical) const
+{
+    return (logical * ratio).toPoint();
+}
+
+int RegionGrab::lineWidth() const
+{
+    return qMax(1, qRound(ratio));
+}
+
+void RegionGrab::updateDevice(const QRegion &region)
+{
+    // Whole logical pixels around every device rectangle, so no edge is left unpainted.
+    QRegion logical;
+    for (const QRect &rect : region)
+        logical += QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio)
+                       .toAlignedRect()
+                       .adjusted(-1, -1, 1, 1);
+    update(logical);
 }
 
 void RegionGrab::updateCursor(const QPoint &pos)
@@ -336,8 +378,16 @@ void RegionGrab::paintFirstFrame()
     }
 }
 
-void RegionGrab::paint(QPainter &painter, const QRegion &dirty)
+void RegionGrab::paint(QPainter &painter, const QRegion &logicalDirty)
 {
+    // One unit of the painter is one device pixel.
+    painter.scale(1 / ratio, 1 / ratio);
+    QRegion dirty;
+    for (const QRect &rect : logicalDirty)
+        dirty += QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio)
+                     .toAlignedRect()
+                     .intersected(QRect(QPoint(0, 0), deviceSize()));
+    const int line = lineWidth();
     for (const QRect &rect : dirty) {
         if (frozen.isNull())
             painter.fillRect(rect, Qt::black);
@@ -356,43 +406,45 @@ void RegionGrab::paint(QPainter &painter, const QRegion &dirty)
     highlight.setAlpha(160);
     QColor handleInside = highlight;
     handleInside.setAlpha(60);
-    painter.setFont(QToolTip::font());
+    painter.setFont(labelFont);
 
     if (!selected.isNull())
-        drawBox(painter, selected, highlight);
+        drawBox(painter, selected, highlight, QColor(), line);
 
     if (outsideHelp) {
         helpArea = helpPlace();
         if (dirty.intersects(helpArea)) {
-            drawBox(painter, helpArea, text, base);
+            drawBox(painter, helpArea, text, base, line);
             painter.setPen(text);
-            painter.drawText(helpArea.adjusted(3, 3, -3, -3), helpText());
+            const int inset = 3 * line;
+            painter.drawText(helpArea.adjusted(inset, inset, -inset, -inset), HelpFlags,
+                             helpText());
         }
     }
 
     if (selected.isNull())
         return;
     const QString size = sizeText();
-    const Label label = sizeLabel(selected, measure(size), this->size(), handleSize);
-    drawBox(painter, label.box, text, base);
+    const Label label = sizeLabel(selected, measure(labelFont, size), deviceSize(), handleSize);
+    drawBox(painter, label.box, text, base, line);
     painter.setPen(text);
     painter.drawText(label.text, Qt::AlignLeft | Qt::AlignTop, size);
 
     if (pressed && (selected.width() <= 2 * handleSize || selected.height() <= 2 * handleSize))
         return;
     for (const QRect &handle : handleRects(selected, handleSize))
-        drawBox(painter, handle, highlight, handleInside);
+        drawBox(painter, handle, highlight, handleInside, line);
 }
 
 void RegionGrab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    selected = fittedInto(selected, size());
+    selected = fittedInto(selected, deviceSize());
 }
 
 void RegionGrab::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = devicePoint(event->position());
     if (event->button() == Qt::LeftButton) {
         pressed = true;
         dragStart = pos;
@@ -401,7 +453,7 @@ void RegionGrab::mousePressEvent(QMouseEvent *event)
             // The same handle hovering would have found; a press may come without a move.
             active = handleAt(selected, pos, handleSize);
             setCursor(Qt::ClosedHandCursor);
-            update(decorations());
+            updateDevice(decorations());
         } else {
             creating = true;
             active = NoHandle;
@@ -417,11 +469,11 @@ void RegionGrab::mousePressEvent(QMouseEvent *event)
 
 void RegionGrab::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = devicePoint(event->position());
     const bool outside = !helpArea.contains(pos);
     if (outside != outsideHelp) {
         outsideHelp = outside;
-        update(helpArea);
+        updateDevice(helpArea);
     }
     if (!pressed) {
         updateCursor(pos);
@@ -429,11 +481,11 @@ void RegionGrab::mouseMoveEvent(QMouseEvent *event)
     }
     const QPoint offset = pos - dragStart;
     if (creating)
-        setSelection(created(dragStart, pos, size()));
+        setSelection(created(dragStart, pos, deviceSize()));
     else if (active == NoHandle)
-        setSelection(moved(selected, selectedAtDragStart, offset, size()));
+        setSelection(moved(selected, selectedAtDragStart, offset, deviceSize()));
     else
-        setSelection(resized(selectedAtDragStart, active, offset, size()));
+        setSelection(resized(selectedAtDragStart, active, offset, deviceSize()));
 }
 
 void RegionGrab::mouseReleaseEvent(QMouseEvent *event)
@@ -448,9 +500,9 @@ void RegionGrab::mouseReleaseEvent(QMouseEvent *event)
         return;
     pressed = false;
     creating = false;
-    if (active == NoHandle && selected.contains(event->position().toPoint()))
+    if (active == NoHandle && selected.contains(devicePoint(event->position())))
         setCursor(Qt::OpenHandCursor);
-    update(decorations());
+    updateDevice(decorations());
     if (event->modifiers() != Qt::ShiftModifier)
         takeSnapshot();
 }

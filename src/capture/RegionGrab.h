@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -43,6 +44,7 @@ public:
     explicit RegionGrab(Grabber *grabber);
     ~RegionGrab() override;
 
+    // In device pixels, as is the help tip's place.
     QRect selection() const { return selected; }
     Handle activeHandle() const { return active; }
     // Whether the help tip is drawn, and where it was drawn last (null before).
@@ -50,7 +52,7 @@ public:
     QRect helpRect() const { return helpArea; }
     QPixmap frozenPicture() const { return frozen; }
 
-    // The geometry of selecting, in window coordinates, for a window of the given size.
+    // The geometry of selecting, in the window's device pixels, for a window of that size.
     // Reversed edges swapped, so both corners stay inside.
     static QRect normalised(const QRect &rect);
     static QPoint clampedInto(const QPoint &point, const QSize &window);
@@ -72,8 +74,8 @@ public:
     // below, right, or at the window's corner, the first that fits.
     static Label sizeLabel(const QRect &selection, const QSize &text, const QSize &window,
                            int handleSize = DefaultHandleSize);
-    // The framed box of the help tip around the measured text.
-    static QRect helpBox(const QRect &text);
+    // The framed box of the help tip around the measured text; `unit` scales its margins.
+    static QRect helpBox(const QRect &text, int unit = 1);
 
 Q_SIGNALS:
     // A null picture means the user cancelled.
@@ -104,19 +106,28 @@ private:
     // What is drawn over the picture because of the selection: frame, handles, label.
     QRegion decorations() const;
     void setSelection(const QRect &rect);
+    // The window in device pixels, and an event's logical position there.
+    QSize deviceSize() const;
+    QPoint devicePoint(const QPointF &logical) const;
+    // Frames are this many device pixels wide, so they stay visible at any ratio.
+    int lineWidth() const;
+    // Repaints the logical pixels covering a region of device pixels.
+    void updateDevice(const QRegion &region);
     void updateCursor(const QPoint &pos);
     void holdKeyboard();
     // The buffer of a new window this size is fresh memory, slow to touch for the first
     // time: its pages are mapped in at once, and it is painted and sent in bands, so the
     // server copies one band while the next is painted.
     void paintFirstFrame();
-    void paint(QPainter &painter, const QRegion &dirty);
+    void paint(QPainter &painter, const QRegion &logicalDirty);
 
     bool accepted = false;
     bool pressed = false;
     bool creating = false;
     bool outsideHelp = true;
     int handleSize = DefaultHandleSize;
+    qreal ratio = 1.0;
+    QFont labelFont;
     QPointer<Grabber> grabber;
     QPixmap frozen;
     QPoint dragStart;

@@ -8,7 +8,7 @@ class IWindowBounds
 public:
     virtual ~IWindowBounds() = default;
 
-    // The bounds of the foreground window, frame included, in desktop coordinates; the
+    // The bounds of the foreground window, frame included, in device pixels of the desktop; the
     // whole desktop when there is no such window or nothing manages windows.
     virtual QRect foregroundWindowRect() = 0;
 };
