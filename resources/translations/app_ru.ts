@@ -484,8 +484,8 @@
 <context>
     <name>RegionGrab</name>
     <message>
-        <source>Select a region using the mouse. To take the snapshot, press the Enter key or double click. Press Esc to quit.</source>
-        <translation>Выделите область мышью. Чтобы сделать снимок, нажмите Enter или дважды щёлкните. Esc — выход.</translation>
+        <source>Drag over a region to capture it: it is taken when you let go of the mouse. Hold Shift while letting go to adjust it first, then press Enter or double click. Press Esc to cancel.</source>
+        <translation>Выделите область мышью: снимок будет сделан, когда вы отпустите кнопку. Чтобы сначала поправить область, отпустите кнопку с нажатой клавишей Shift, затем нажмите Enter или дважды щёлкните. Esc — отмена.</translation>
     </message>
 </context>
 <context>
