@@ -162,10 +162,17 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(window(QStringLiteral("Settings")) == 0, 10000);
         }
 
-        // A full-screen capture opens the editor; the longest publish text is Imgur's.
+        // The tray window goes first: it would cover the editor.
         if (largeWindow().first != 0)
             closeWindow(largeWindow().first);
         QTRY_VERIFY_WITH_TIMEOUT(largeWindow().first == 0, 10000);
+        // The region overlay with its tip, then a full-screen capture opens the editor.
+        keys({QStringLiteral("Print")});
+        QTRY_VERIFY_WITH_TIMEOUT(largeWindow().second.size() == QSize(1280, 800), 10000);
+        QVERIFY(screenshot(QStringLiteral("overlay")));
+        keys({QStringLiteral("Escape")});
+        QTRY_VERIFY_WITH_TIMEOUT(largeWindow().first == 0, 10000);
+        // Imgur's is the longest publish text of the editor.
         keys({QStringLiteral("ctrl+Print")});
         QTRY_VERIFY_WITH_TIMEOUT(window(QStringLiteral("Vistrelle")) != 0, 15000);
         QVERIFY(screenshot(QStringLiteral("editor")));
