@@ -72,6 +72,15 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     connect(historyDb, &ShareHistoryDB::problem, this, &AppCore::onHistoryProblem);
     historyDb->open(AppPaths::dataDir() + QStringLiteral("/history.db"));
     hotkeys = new GlobalShortcuts(this, this);
+    if (const QList<QKeySequence> refused = hotkeys->refused(); !refused.isEmpty()) {
+        QStringList names;
+        for (const QKeySequence &keys : refused)
+            names.append(keys.toString(QKeySequence::NativeText));
+        notifyProblem(tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName()),
+                      tr("These hotkeys could not be registered, another program may be using "
+                         "them: %1. Choose other keys in the settings.")
+                          .arg(names.join(QStringLiteral(", "))));
+    }
 
     registerMetaTypes();
 
@@ -219,24 +228,40 @@ void AppCore::openEditor(const UploadItemPtr &item)
 void AppCore::grabRect()
 {
     Observers::event(QStringLiteral("capture"), QStringLiteral("rectangle"));
-    grab->setMode(1);
-    grab->showRegionGrab();
+    afterBalloon([this] {
+        grab->setMode(1);
+        grab->showRegionGrab();
+    });
 }
 
 void AppCore::grabScreen()
 {
     Observers::event(QStringLiteral("capture"), QStringLiteral("fullscreen"));
-    grab->setMode(0);
-    grab->grabFullScreen();
-    grab->emitReady();
+    afterBalloon([this] {
+        grab->setMode(0);
+        grab->grabFullScreen();
+        grab->emitReady();
+    });
 }
 
 void AppCore::grabWindow()
 {
     Observers::event(QStringLiteral("capture"), QStringLiteral("window"));
-    grab->setMode(2);
-    grab->grabForegroundWindow();
-    grab->emitReady();
+    afterBalloon([this] {
+        grab->setMode(2);
+        grab->grabForegroundWindow();
+        grab->emitReady();
+    });
+}
+
+void AppCore::afterBalloon(const std::function<void()> &capture)
+{
+    // The last balloon, with its link, would end up in the picture. Once it is taken down
+    // the windows below need a moment to paint themselves again.
+    if (tray && tray->hideMessage())
+        QTimer::singleShot(BalloonGoneMs, this, capture);
+    else
+        capture();
 }
 
 void AppCore::openFile()

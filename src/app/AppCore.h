@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 class AutoUpdate;
 class GlobalShortcuts;
 class Grabber;
@@ -43,6 +45,8 @@ public:
     static constexpr qint64 MaxFileSize = 10 * 1024 * 1024;
     // How long the pipeline must stay idle before freed memory goes back to the system.
     static constexpr int IdleTrimMs = 2000;
+    // How long a capture waits for the screen once a balloon has been taken down.
+    static constexpr int BalloonGoneMs = 150;
 
     explicit AppCore(QObject *parent = nullptr);
     ~AppCore() override;
@@ -96,6 +100,8 @@ public Q_SLOTS:
     void onPipelineIdle();
 
 private:
+    // Runs the capture at once, or a moment later when a balloon had to be taken down.
+    void afterBalloon(const std::function<void()> &capture);
     // The provider uploads go to: the current one, else the default of "Provider".
     IProvider *uploadProvider() const;
     // Where a copy of the image goes: below "SaveCopyIn" when copies are wanted or the

@@ -91,6 +91,17 @@ QKeySequence GlobalShortcuts::sequenceOf(const QString &key) const
     return QKeySequence::fromString(text, QKeySequence::PortableText);
 }
 
+QList<QKeySequence> GlobalShortcuts::refused() const
+{
+    QList<QKeySequence> result;
+    for (const QString &key : {Rectangle, Fullscreen, Window}) {
+        const QString text = settings->value(key).toString();
+        if (!shortcuts.value(key) && !text.isEmpty() && !text.startsWith(QLatin1Char('-')))
+            result.append(QKeySequence::fromString(text, QKeySequence::PortableText));
+    }
+    return result;
+}
+
 bool GlobalShortcuts::report(const QString &key, const QString &action)
 {
     GlobalHotkey *hotkey = shortcuts.value(key);

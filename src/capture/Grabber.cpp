@@ -65,14 +65,17 @@ void Grabber::grabFullScreen()
 {
     // The last picture, once nothing else holds it, lends its memory to the next one.
     picture = QPixmap();
-    picture = grabWith(virtualDesktop(), int(QGuiApplication::screens().size()));
+    // The region overlay shows this picture under a live cursor of its own; one drawn in
+    // would be frozen into the region.
+    picture = grabWith(virtualDesktop(), int(QGuiApplication::screens().size()),
+                       cursor && captureMode != 1);
 }
 
 void Grabber::grabForegroundWindow()
 {
     // Without window bounds the whole desktop is the best guess.
     picture = QPixmap();
-    picture = grabWith(bounds ? bounds->foregroundWindowRect() : virtualDesktop(), 1);
+    picture = grabWith(bounds ? bounds->foregroundWindowRect() : virtualDesktop(), 1, cursor);
 }
 
 void Grabber::showRegionGrab()
@@ -106,10 +109,10 @@ void Grabber::regionUpdated(const QRect &rect)
     lastRegion = rect;
 }
 
-QPixmap Grabber::grabWith(const QRect &rect, int screens) const
+QPixmap Grabber::grabWith(const QRect &rect, int screens, bool withCursor) const
 {
     for (ICapture *backend : backends) {
-        const QPixmap pixmap = backend->grab(0, rect, screens, cursor);
+        const QPixmap pixmap = backend->grab(0, rect, screens, withCursor);
         if (!pixmap.isNull())
             return pixmap;
     }

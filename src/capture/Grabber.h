@@ -25,6 +25,7 @@ public:
     Grabber(const QList<ICapture *> &backends, QObject *parent = nullptr);
     ~Grabber() override;
 
+    // Whether full-screen and window captures show the mouse cursor; region captures never do.
     bool captureCursor() const { return cursor; }
     void setCaptureCursor(bool on) { cursor = on; }
     // 0 full screen, 1 region, 2 active window; becomes the kind of the next item.
@@ -58,7 +59,7 @@ public Q_SLOTS:
 
 private:
     void warmUp();
-    QPixmap grabWith(const QRect &rect, int screens) const;
+    QPixmap grabWith(const QRect &rect, int screens, bool withCursor) const;
 
     bool cursor = true;
     int captureMode = 0;

@@ -1,16 +1,19 @@
 #include "history/RecentItemDelegate.h"
 
 #include "app/AppCore.h"
+#include "app/ISettings.h"
 #include "history/RecentItem.h"
 #include "history/RecentModel.h"
 #include "plugins/IProvider.h"
 #include "plugins/Providers.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
@@ -23,6 +26,7 @@ namespace {
 const QColor HintColor(0x00, 0x66, 0xcc);
 const QColor ErrorColor(0xd6, 0x08, 0x08);
 const QColor DetailsColor(0x96, 0x96, 0x96);
+const QString AskBeforeDelete = QStringLiteral("AskBeforeDelete");
 
 // Only the recent-uploads model puts records into its indexes.
 const RecentItem *record(const QModelIndex &index)
@@ -58,12 +62,17 @@ void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (index.column() != 1 || !item)
         return;
     const QRect content = opt.rect;
+    // Grey and red cannot be read on the highlight: a selected row uses its text colour.
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    const QColor selectedText = option.palette.color(group, QPalette::HighlightedText);
 
     if (!menuOpen && (option.state & QStyle::State_MouseOver) && hoverColumn == 1 &&
         item->udate != 0 && !isFile(item->link)) {
         painter->save();
         painter->setFont(boldFont(painter->font()));
-        painter->setPen(HintColor);
+        painter->setPen(selected ? selectedText : HintColor);
         painter->drawText(content.adjusted(19, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           tr("Copy link"));
         painter->drawPixmap(content.left(), content.top() + content.height() / 2 - 8, linkIcon);
@@ -94,8 +103,10 @@ void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const QFont font = boldFont(painter->font());
         painter->setFont(font);
         QString text;
+        painter->setPen(selected ? selectedText : option.palette.color(group, QPalette::Text));
         if (item->state < 0) {
-            painter->setPen(ErrorColor);
+            if (!selected)
+                painter->setPen(ErrorColor);
             // Host error texts may span lines; the cell has room for one.
             text = item->error.isEmpty() ? tr("Upload error: %1").arg(qAbs(item->state))
                                          : item->error.simplified();
@@ -109,11 +120,19 @@ void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     QRect details = content.adjusted(0, reported.bottom() - reported.top() + 1 + 6, 0, 0);
     painter->save();
-    painter->setPen(DetailsColor);
+    painter->setPen(selected ? selectedText : DetailsColor);
+    const QFontMetrics metrics = painter->fontMetrics();
+    const QString dimensions = QStringLiteral("%1x%2").arg(item->width).arg(item->height);
+    // The size starts in a column of its own unless the dimensions reach into it.
+    const int sizeColumn = qMax(64, metrics.horizontalAdvance(dimensions) +
+                                        metrics.horizontalAdvance(QLatin1Char(' ')) * 2);
     painter->drawText(details, Qt::AlignLeft | Qt::AlignTop,
-                      QStringLiteral("%1x%2").arg(item->width).arg(item->height));
-    details.setLeft(details.left() + 64);
-    painter->drawText(details, Qt::AlignLeft | Qt::AlignTop, sizeText(item->size));
+                      metrics.elidedText(dimensions, Qt::ElideRight, details.width()));
+    details.setLeft(details.left() + sizeColumn);
+    if (details.width() > 0)
+        painter->drawText(
+            details, Qt::AlignLeft | Qt::AlignTop,
+            metrics.elidedText(sizeText(item->size), Qt::ElideRight, details.width()));
     painter->restore();
 }
 
@@ -177,7 +196,8 @@ bool RecentItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
             return true;
         }
         if (mouse->button() == Qt::RightButton) {
-            execMenu(mouse->globalPosition().toPoint(), model, index);
+            execMenu(const_cast<QWidget *>(option.widget), mouse->globalPosition().toPoint(), model,
+                     index);
             return true;
         }
         break;
@@ -205,8 +225,30 @@ void RecentItemDelegate::copyLink(const QUrl &link)
     QTimer::singleShot(CloseDelay, this, [this] { Q_EMIT closeRequest(); });
 }
 
-void RecentItemDelegate::execMenu(const QPoint &globalPos, QAbstractItemModel *model,
-                                  const QModelIndex &index)
+bool RecentItemDelegate::confirmDelete(QWidget *parent, const QString &provider)
+{
+    ISettings *settings = core ? core->settings() : nullptr;
+    if (settings && !settings->value(AskBeforeDelete, true).toBool())
+        return true;
+    IProvider *host = core && core->providers() ? core->providers()->provider(provider) : nullptr;
+    QMessageBox box(QMessageBox::Question, tr("Delete image"),
+                    tr("Delete the image from %1? Its link stops working for everyone, and this "
+                       "cannot be undone.")
+                        .arg(host ? host->name() : provider),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(tr("Delete"));
+    box.setDefaultButton(QMessageBox::No);
+    auto *again = new QCheckBox(tr("Do not ask again"), &box);
+    box.setCheckBox(again);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    // Not asking again means deleting without a question, so only a yes is remembered.
+    if (yes && again->isChecked() && settings)
+        settings->setValue(AskBeforeDelete, false);
+    return yes;
+}
+
+void RecentItemDelegate::execMenu(QWidget *parent, const QPoint &globalPos,
+                                  QAbstractItemModel *model, const QModelIndex &index)
 {
     const RecentItem *item = record(index);
     // The menu's event loop may let the row, the model or this delegate go away.
@@ -217,6 +259,7 @@ void RecentItemDelegate::execMenu(const QPoint &globalPos, QAbstractItemModel *m
     const QPersistentModelIndex row(index);
     const QPointer<QAbstractItemModel> guard(model);
     const QPointer<RecentItemDelegate> self(this);
+    const QPointer<QWidget> menuParent(parent);
 
     menuOpen = true;
     QMenu menu;
@@ -248,6 +291,8 @@ void RecentItemDelegate::execMenu(const QPoint &globalPos, QAbstractItemModel *m
             core->retry(file);
         break;
     case Delete:
+        if (!confirmDelete(menuParent.data(), provider) || !self)
+            return;
         if (core)
             core->remove(deletehash, provider);
         [[fallthrough]];

@@ -37,6 +37,9 @@ public:
     void buildMenu(QMenu *menu, const QModelIndex &index) const;
     // The file size as shown under the status line.
     static QString sizeText(qint64 size);
+    // Asks whether the image may be deleted at its host, unless the user said not to ask
+    // again; true to delete.
+    bool confirmDelete(QWidget *parent, const QString &provider);
 
 Q_SIGNALS:
     void closeRequest();
@@ -48,7 +51,8 @@ protected:
 
 private:
     void copyLink(const QUrl &link);
-    void execMenu(const QPoint &globalPos, QAbstractItemModel *model, const QModelIndex &index);
+    void execMenu(QWidget *parent, const QPoint &globalPos, QAbstractItemModel *model,
+                  const QModelIndex &index);
 
     AppCore *core;
     bool menuOpen = false;

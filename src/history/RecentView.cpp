@@ -1,8 +1,8 @@
 #include "history/RecentView.h"
 
 #include <QEvent>
-
 #include <QHeaderView>
+#include <QPainter>
 
 RecentView::RecentView(QWidget *parent) : QTreeView(parent)
 {
@@ -31,4 +31,21 @@ void RecentView::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         viewport()->update();
     QTreeView::changeEvent(event);
+}
+
+void RecentView::setEmptyText(const QString &text)
+{
+    placeholder = text;
+    viewport()->update();
+}
+
+void RecentView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (placeholder.isEmpty() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
+                     Qt::AlignCenter | Qt::TextWordWrap, placeholder);
 }

@@ -51,17 +51,17 @@ void TrayIcon::notify(MessageKind kind)
     switch (kind) {
     case UploadFinished:
         messageText = tr("Link %1 copied to the clipboard").arg(lastUrl.toString());
-        showMessage(tr("%1 - Task completed").arg(name), messageText, Information, 30000);
+        balloon(tr("%1 - Task completed").arg(name), messageText, Information, 30000);
         break;
     case LinkCopied:
         messageText = tr("Link %1 copied to the clipboard").arg(lastUrl.toString());
-        showMessage(name, messageText, Information, 10000);
+        balloon(name, messageText, Information, 10000);
         break;
     case UpdateReady:
         messageText =
             tr("Update to version %1 is ready to install")
                 .arg(core->settings()->value(QStringLiteral("Update/Version")).toString());
-        showMessage(tr("%1 - Update Available").arg(name), messageText, Information, 60000);
+        balloon(tr("%1 - Update Available").arg(name), messageText, Information, 60000);
         break;
     case Problem:
         break;
@@ -84,12 +84,35 @@ void TrayIcon::showProblem(const QString &title, const QString &text)
 {
     messageKind = Problem;
     messageText = text;
-    showMessage(title.isEmpty() ? QCoreApplication::applicationName() : title, text, Warning,
-                30000);
+    balloon(title.isEmpty() ? QCoreApplication::applicationName() : title, text, Warning, 30000);
+}
+
+void TrayIcon::balloon(const QString &title, const QString &text, MessageIcon icon, int msecs)
+{
+    showMessage(title, text, icon, msecs);
+    if (isVisible() && supportsMessages())
+        balloonShown.setRemainingTime(msecs);
+}
+
+bool TrayIcon::hideMessage()
+{
+    if (balloonShown.hasExpired())
+        return false;
+    balloonShown = QDeadlineTimer();
+    // An empty message takes the balloon down, in the toolkit's own balloon and in the
+    // system's notification area alike.
+    showMessage(QString(), QString(), NoIcon, 0);
+    return true;
 }
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 {
+    // With a balloon up, some trays report a click on the icon as a click on the balloon
+    // too, just before or after it, from the same event.
+    if (!iconClicked) {
+        iconClicked = true;
+        QTimer::singleShot(0, this, [this] { iconClicked = false; });
+    }
     if (reason == Trigger) {
         core->grabRect();
         return;
@@ -107,6 +130,18 @@ void TrayIcon::onLinkCopied(QUrl url)
 }
 
 void TrayIcon::onMessageClicked()
+{
+    balloonShown = QDeadlineTimer();
+    if (iconClicked)
+        return;
+    // The icon's click, if that is what it was, is reported before this turn ends.
+    QTimer::singleShot(0, this, [this] {
+        if (!iconClicked)
+            onBalloonClicked();
+    });
+}
+
+void TrayIcon::onBalloonClicked()
 {
     if (messageKind == UploadFinished) {
         QDesktopServices::openUrl(lastUrl);

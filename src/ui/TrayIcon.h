@@ -2,6 +2,7 @@
 
 #include "pipeline/UploadResult.h"
 
+#include <QDeadlineTimer>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -33,6 +34,9 @@ public:
 
     // A balloon with a warning: something the user asked for did not happen.
     void showProblem(const QString &title, const QString &text);
+    // Takes down a balloon that may still be on the screen; true when one may have been,
+    // so the screen needs a moment before it is captured.
+    bool hideMessage();
 
 public Q_SLOTS:
     void onUploadFinished(UploadResult result);
@@ -46,11 +50,19 @@ protected:
 
 private:
     void notify(MessageKind kind);
+    void balloon(const QString &title, const QString &text, MessageIcon icon, int msecs);
+    // Acts on a click on the balloon, unless it was a click on the icon.
+    void onBalloonClicked();
 
     AppCore *core;
     QUrl lastUrl;
     QWidget *ownerWidget;
     int messageKind = 0;
     QString messageText;
+    // When the balloon on the screen times out; expired while none is shown.
+    QDeadlineTimer balloonShown;
+    // The icon was clicked in the current turn of the event loop: a balloon click reported
+    // in the same turn comes from that click.
+    bool iconClicked = false;
     TrayWindow *window;
 };

@@ -4,6 +4,7 @@
 #include "app/ISettings.h"
 #include "app/ITranslation.h"
 #include "app/ImageItem.h"
+#include "capture/GlobalShortcuts.h"
 #include "history/RecentView.h"
 #include "plugins/IProvider.h"
 #include "plugins/Observers.h"
@@ -195,6 +196,27 @@ void TrayWindow::retranslateUi()
     buttons[1]->setToolTip(tr("Capture Fullscreen"));
     buttons[2]->setText(tr("Open"));
     buttons[2]->setToolTip(tr("Open Image"));
+    updateEmptyText();
+}
+
+void TrayWindow::updateEmptyText()
+{
+    QStringList lines{tr("Nothing uploaded yet.")};
+    GlobalShortcuts *shortcuts = core ? core->shortcuts() : nullptr;
+    const QList<QPair<QString, QString>> captures{
+        {GlobalShortcuts::Rectangle, tr("%1: capture a region")},
+        {GlobalShortcuts::Fullscreen, tr("%1: capture the full screen")},
+        {GlobalShortcuts::Window, tr("%1: capture the active window")}};
+    for (const auto &[key, text] : captures) {
+        // Switched-off hotkeys are not offered.
+        if (!shortcuts || core->settings()->value(key).toString().startsWith(QLatin1Char('-')))
+            continue;
+        const QKeySequence keys = shortcuts->sequenceOf(key);
+        if (!keys.isEmpty())
+            lines.append(text.arg(keys.toString(QKeySequence::NativeText)));
+    }
+    lines.append(tr("Or click the tray icon, or use the buttons below."));
+    view->setEmptyText(lines.join(QLatin1Char('\n')));
 }
 
 void TrayWindow::setPin(bool pin)
@@ -305,6 +327,8 @@ void TrayWindow::dropEvent(QDropEvent *event)
 
 void TrayWindow::showEvent(QShowEvent *event)
 {
+    // The hotkeys may have changed in the settings since the last time.
+    updateEmptyText();
     if (maxButtonWidth == 0) {
         for (QToolButton *button : std::as_const(buttons))
             maxButtonWidth = qMax(maxButtonWidth, button->width());
@@ -325,19 +349,46 @@ QPoint TrayWindow::nearTrayPosition(const QRect &avail, const QRect &full, const
                                     const QSize &size)
 {
     const int w = size.width(), h = size.height();
-    int x = 0, y = 0;
-    if (avail.width() == full.width()) {
-        y = avail.top() == full.top() ? avail.bottom() - h - Margin : avail.top() + Margin;
-        x = anchor.left() + anchor.width() / 2 - w / 2;
-        if (!avail.contains(QRect(x, y, w, h)))
-            x = avail.right() - w - Margin;
-    } else {
-        x = avail.left() == full.left() ? avail.right() - w - Margin : avail.left() + Margin;
-        y = anchor.top() + anchor.height() / 2 - h / 2;
-        if (!avail.contains(QRect(x, y, w, h)))
-            y = avail.bottom() - h - Margin;
+    const auto clamp = [](int value, int low, int high) { return qMax(low, qMin(value, high)); };
+    // Without the icon's place the corner where most trays are is the best guess.
+    if (!anchor.isValid() || !full.intersects(anchor))
+        return QPoint(avail.right() - w - Margin, avail.bottom() - h - Margin);
+
+    // The icon's panel is the one whose reserved strip holds the icon; a panel that
+    // reserves nothing lies along the nearest screen edge. Ties go to the usual places of
+    // a tray: bottom, top, right, left.
+    enum Edge
+    {
+        Bottom,
+        Top,
+        Right,
+        Left
+    };
+    const int distance[] = {full.bottom() - anchor.bottom(), anchor.top() - full.top(),
+                            full.right() - anchor.right(), anchor.left() - full.left()};
+    const bool inStrip[] = {anchor.bottom() > avail.bottom(), anchor.top() < avail.top(),
+                            anchor.right() > avail.right(), anchor.left() < avail.left()};
+    const bool anyStrip = inStrip[Bottom] || inStrip[Top] || inStrip[Right] || inStrip[Left];
+    int edge = -1;
+    for (int e : {Bottom, Top, Right, Left})
+        if ((!anyStrip || inStrip[e]) && (edge < 0 || distance[e] < distance[edge]))
+            edge = e;
+
+    // Next to the icon, never over it, whether the panel reserves space or not.
+    const int centreX = anchor.left() + anchor.width() / 2 - w / 2;
+    const int centreY = anchor.top() + anchor.height() / 2 - h / 2;
+    const int x = clamp(centreX, avail.left() + Margin, avail.right() - w - Margin);
+    const int y = clamp(centreY, avail.top() + Margin, avail.bottom() - h - Margin);
+    switch (edge) {
+    case Bottom:
+        return QPoint(x, qMin(avail.bottom(), anchor.top() - 1) - h - Margin);
+    case Top:
+        return QPoint(x, qMax(avail.top(), anchor.bottom() + 1) + Margin);
+    case Right:
+        return QPoint(qMin(avail.right(), anchor.left() - 1) - w - Margin, y);
+    default:
+        return QPoint(qMax(avail.left(), anchor.right() + 1) + Margin, y);
     }
-    return QPoint(x, y);
 }
 
 void TrayWindow::showNearTray(QWidget *window, const QRect &anchor)

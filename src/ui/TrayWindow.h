@@ -57,6 +57,8 @@ protected:
 
 private:
     void retranslateUi();
+    // Names the current hotkeys in the text of the empty list.
+    void updateEmptyText();
     void createMenu();
     void addLanguage(const QString &code);
     QString currentLanguage() const;

@@ -1,5 +1,6 @@
 #include "FakeHostPlugins.h"
 #include "FakeHttpServer.h"
+#include "KeyHolder.h"
 #include "XTestMain.h"
 
 #include "app/AppCore.h"
@@ -30,6 +31,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <X11/keysym.h>
+
 Q_IMPORT_PLUGIN(FakeHostA)
 Q_IMPORT_PLUGIN(FakeHostB)
 Q_IMPORT_PLUGIN(RecordingObserver)
@@ -58,6 +61,7 @@ class TestCore : public QObject
 {
     Q_OBJECT
 
+    XServer &server;
     QTemporaryDir *home = nullptr;
     AppCore *core = nullptr;
     FakeHttpServer *hostA = nullptr;
@@ -110,7 +114,7 @@ class TestCore : public QObject
     }
 
 public:
-    explicit TestCore(XServer &) {}
+    explicit TestCore(XServer &server) : server(server) {}
 
 private Q_SLOTS:
     void init()
@@ -361,6 +365,19 @@ private Q_SLOTS:
         QVERIFY(
             static_cast<RecentItem *>(core->recentModel()->index(0, 1).internalPointer())->state <
             0);
+    }
+
+    void hotkeysHeldElsewhereAreNamedOnce()
+    {
+        KeyHolder print(server.display(), XK_Print, 0);
+        KeyHolder altPrint(server.display(), XK_Print, XCB_MOD_MASK_1);
+        QVERIFY(print.held && altPrint.held);
+        startCore({{"Provider", "none"}});
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 10000);
+        const QString message = core->trayIcon()->lastMessage();
+        QVERIFY2(message.contains(QStringLiteral(": Print, Alt+Print.")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Ctrl")), qPrintable(message));
+        QCOMPARE(core->trayIcon()->lastMessageKind(), int(TrayIcon::Problem));
     }
 
     void nullCaptureIsReportedAndDropped()

@@ -21,6 +21,24 @@ public:
     QPixmap grab(WId, const QRect &, int, bool) override { return QPixmap(); }
 };
 
+// Keeps whether each capture asked for the cursor.
+class CursorRecorder : public ICapture
+{
+public:
+    explicit CursorRecorder(QList<bool> *asked) : asked(asked) {}
+    bool isAvailable() const override { return true; }
+    QPixmap grab(WId, const QRect &, int, bool cursor) override
+    {
+        asked->append(cursor);
+        QPixmap pixmap(4, 4);
+        pixmap.fill(Qt::gray);
+        return pixmap;
+    }
+
+private:
+    QList<bool> *asked;
+};
+
 QList<ICapture *> backendsNamed(const QString &names)
 {
     QList<ICapture *> backends;
@@ -237,6 +255,34 @@ private Q_SLOTS:
             QCOMPARE(around, flat);
         }
         window->unsetCursor();
+    }
+
+    void cursorByKindOfCapture_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("full screen") << 0 << true << true;
+        QTest::newRow("window") << 2 << true << true;
+        QTest::newRow("region") << 1 << true << false;
+        QTest::newRow("full screen, setting off") << 0 << false << false;
+        QTest::newRow("window, setting off") << 2 << false << false;
+    }
+    void cursorByKindOfCapture()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, setting);
+        QList<bool> asked;
+        Grabber grabber({new CursorRecorder(&asked)});
+        grabber.setCaptureCursor(setting);
+        // The region overlay freezes the screen with the full-screen capture.
+        grabber.setMode(mode);
+        if (mode == 2)
+            grabber.grabForegroundWindow();
+        else
+            grabber.grabFullScreen();
+        QFETCH(bool, drawn);
+        QCOMPARE(asked, QList<bool>{drawn});
     }
 
     void regionResults()

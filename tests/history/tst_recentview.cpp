@@ -1,5 +1,6 @@
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
+#include "app/ISettings.h"
 #include "app/ImageItem.h"
 #include "history/RecentItem.h"
 #include "history/RecentItemDelegate.h"
@@ -12,11 +13,14 @@
 #include "plugins/IProvider.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -71,6 +75,8 @@ public:
         QString text;
         QColor color;
         bool bold = false;
+        qreal x = 0;
+        qreal width = 0;
     };
 
     TextRecorder() : engine(this) {}
@@ -114,9 +120,10 @@ private:
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
         {
-            device->texts.append({item.text(), pen.color(), item.font().bold()});
+            device->texts.append(
+                {item.text(), pen.color(), item.font().bold(), at.x(), item.width()});
         }
         Type type() const override { return User; }
 
@@ -201,7 +208,7 @@ class TestRecentView : public QObject
         return view->visualRect(model->index(row, column)).center();
     }
     void hover(int row, int column) { QTest::mouseMove(view->viewport(), center(row, column)); }
-    QStyleOptionViewItem option(bool mouseOver) const
+    QStyleOptionViewItem option(bool mouseOver, QStyle::State extra = {}) const
     {
         QStyleOptionViewItem option;
         option.initFrom(view->viewport());
@@ -210,14 +217,16 @@ class TestRecentView : public QObject
         option.state = QStyle::State_Enabled;
         if (mouseOver)
             option.state |= QStyle::State_MouseOver;
+        option.state |= extra;
         return option;
     }
-    void paint(QPaintDevice *device, int row, bool mouseOver) const
+    void paint(QPaintDevice *device, int row, bool mouseOver, QStyle::State extra = {},
+               const QFont &font = QFont()) const
     {
         QPainter painter(device);
-        painter.setFont(view->font());
+        painter.setFont(font == QFont() ? view->font() : font);
         painter.setPen(Qt::black);
-        delegate->paint(&painter, option(mouseOver), model->index(row, 1));
+        delegate->paint(&painter, option(mouseOver, extra), model->index(row, 1));
     }
     // The text cell of a row as the view would paint it, in a wider image so that
     // anything drawn past the cell shows.
@@ -255,6 +264,39 @@ class TestRecentView : public QObject
         r.errorText = errorText;
         model->finish(r);
         return item;
+    }
+    // Chooses the command in the row's menu once it is open.
+    void chooseFromMenu(int command)
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, command] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            for (QAction *action : menu->actions())
+                if (action->data().toInt() == command)
+                    menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll->start(20);
+    }
+    // Answers the next question box; its text lands in `asked`.
+    void answer(bool yes, bool dontAskAgain, QString *asked)
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, yes, dontAskAgain, asked] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            *asked = box->text();
+            box->checkBox()->setChecked(dontAskAgain);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        poll->start(20);
     }
     QList<qint64> storedIds() const
     {
@@ -477,6 +519,49 @@ private Q_SLOTS:
         QCOMPARE(countNear(image, ErrorColor, QRect(CellWidth - 3, 0, 200, 40)), 0);
     }
 
+    void selectedRowUsesHighlightedText_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("mouseOver");
+        QTest::newRow("finished") << int(Remote) << false;
+        QTest::newRow("copy hint") << int(Remote) << true;
+        QTest::newRow("failed") << int(FailedLong) << false;
+    }
+    void selectedRowUsesHighlightedText()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, mouseOver);
+        if (mouseOver)
+            hover(row, 1);
+        TextRecorder device;
+        paint(&device, row, mouseOver, QStyle::State_Selected | QStyle::State_Active);
+        const QColor highlighted =
+            view->palette().color(QPalette::Active, QPalette::HighlightedText);
+        QVERIFY(!device.texts.isEmpty());
+        for (const TextRecorder::Text &text : std::as_const(device.texts))
+            QVERIFY2(text.color == highlighted,
+                     qPrintable(text.text + QLatin1Char(' ') + text.color.name()));
+    }
+
+    void sizeKeepsClearOfLongDimensions()
+    {
+        // At a large font "800x600" alone is wider than the usual column of the size.
+        QFont large = view->font();
+        large.setPixelSize(24);
+        TextRecorder device;
+        paint(&device, Remote, false, {}, large);
+        QCOMPARE(device.texts.size(), 3);
+        const TextRecorder::Text &dimensions = device.texts[1], &size = device.texts[2];
+        QCOMPARE(dimensions.text, QStringLiteral("800x600"));
+        QVERIFY2(dimensions.width > 64, "the font does not show the fault");
+        QVERIFY2(size.x >=
+                     dimensions.x + dimensions.width + QFontMetrics(large).horizontalAdvance(' '),
+                 qPrintable(QStringLiteral("%1 starts at %2, dimensions end at %3")
+                                .arg(size.text)
+                                .arg(size.x)
+                                .arg(dimensions.x + dimensions.width)));
+    }
+
     void runningRowShowsGrowingBar()
     {
         QCOMPARE(view->visualRect(model->index(Running, 0)).height(), 40);
@@ -495,6 +580,44 @@ private Q_SLOTS:
         // Never the copy hint while it runs.
         hover(Running, 1);
         QVERIFY(!texts(Running, true).contains(QStringLiteral("Copy link bold #0066cc")));
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("dontAskAgain");
+        QTest::newRow("no") << false << false;
+        QTest::newRow("no, do not ask again") << false << true;
+        QTest::newRow("yes") << true << false;
+        QTest::newRow("yes, do not ask again") << true << true;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, yes);
+        QFETCH(bool, dontAskAgain);
+        ISettings *settings = core->settings();
+        settings->setValue(QStringLiteral("AskBeforeDelete"), true);
+        QString asked;
+        chooseFromMenu(RecentItemDelegate::Delete);
+        answer(yes, dontAskAgain, &asked);
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, center(Remote, 1));
+        QVERIFY2(asked.contains(QStringLiteral("from remotehost?")), qPrintable(asked));
+        QCOMPARE(model->rowCount(), int(RowCount) - (yes ? 1 : 0));
+        QCOMPARE(storedIds().contains(remoteRow.first()), !yes);
+        // Only a yes stops the question: a no would otherwise delete without asking.
+        const bool asksAgain = !(yes && dontAskAgain);
+        QCOMPARE(settings->value(QStringLiteral("AskBeforeDelete")).toBool(), asksAgain);
+        if (asksAgain)
+            return;
+        // A question now would be turned down, so it would not count as a yes.
+        QTimer refuse;
+        connect(&refuse, &QTimer::timeout, this, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        refuse.start(20);
+        QVERIFY(delegate->confirmDelete(view, QStringLiteral("remotehost")));
+        settings->setValue(QStringLiteral("AskBeforeDelete"), true);
     }
 
     void menuHideRemovesRowAndItsHistory()

@@ -1,10 +1,14 @@
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
+#include "app/ISettings.h"
+#include "capture/GlobalShortcuts.h"
+#include "history/RecentView.h"
 #include "pipeline/ServiceThread.h"
 #include "ui/TrayIcon.h"
 #include "ui/TrayWindow.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,6 +27,16 @@ UploadResult finished(const QString &link, int status = 200)
     return result;
 }
 } // namespace
+
+// Stands in for the browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 // The tray icon's reactions: clipboard, balloons and the focus filter.
 class TestTrayIcon : public QObject
@@ -98,6 +112,67 @@ private Q_SLOTS:
         // A later balloon replaces it, so clicking the old one does nothing.
         tray->onLinkCopied(QUrl(QStringLiteral("https://i.example.test/3.png")));
         QCOMPARE(tray->lastMessageKind(), int(TrayIcon::LinkCopied));
+    }
+
+    void emptyListSaysHowToCapture()
+    {
+        TrayWindow *window = tray->trayWindow();
+        RecentView *view = window->recentView();
+        QCOMPARE(view->model()->rowCount(), 0);
+        GlobalShortcuts *shortcuts = core->shortcuts();
+        shortcuts->set(GlobalShortcuts::Rectangle, QKeySequence(QStringLiteral("Shift+F9")));
+        shortcuts->disable(GlobalShortcuts::Window, QKeySequence(QStringLiteral("Alt+Print")));
+        window->move(-5000, -5000);
+        window->show();
+        QCOMPARE(view->emptyText().split(QLatin1Char('\n')),
+                 QStringList({"Nothing uploaded yet.", "Shift+F9: capture a region",
+                              "Ctrl+Print: capture the full screen",
+                              "Or click the tray icon, or use the buttons below."}));
+        // The text is painted in the list.
+        const QImage withText = view->viewport()->grab().toImage();
+        const QString text = view->emptyText();
+        view->setEmptyText(QString());
+        const QImage blank = view->viewport()->grab().toImage();
+        QVERIFY(withText != blank);
+        view->setEmptyText(text);
+        window->close();
+        shortcuts->set(GlobalShortcuts::Rectangle, QKeySequence(QStringLiteral("Print")));
+        shortcuts->set(GlobalShortcuts::Window, QKeySequence(QStringLiteral("Alt+Print")));
+    }
+
+    // A click on the icon while a balloon is up comes with a balloon click in the same
+    // turn, before it on X11; only a click on the balloon itself opens the link.
+    void balloonClickOpensLinkIconClickDoesNot_data()
+    {
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("balloon") << "balloon" << true;
+        QTest::newRow("icon, reported as balloon then icon") << "balloon,icon" << false;
+        QTest::newRow("icon, reported as icon then balloon") << "icon,balloon" << false;
+        QTest::newRow("icon, then balloon later") << "icon,turn,balloon" << true;
+    }
+    void balloonClickOpensLinkIconClickDoesNot()
+    {
+        QFETCH(QString, clicks);
+        QFETCH(bool, opened);
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        const QUrl link(QStringLiteral("https://i.example.test/balloon.png"));
+        tray->onUploadFinished(finished(link.toString()));
+        TrayWindow *window = tray->trayWindow();
+        window->move(-5000, -5000);
+        for (const QString &click : clicks.split(QLatin1Char(','))) {
+            if (click == QLatin1String("balloon"))
+                Q_EMIT tray->messageClicked();
+            else if (click == QLatin1String("icon"))
+                Q_EMIT tray->activated(QSystemTrayIcon::Context);
+            else
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        window->close();
+        QCOMPARE(browser.opened, opened ? QList<QUrl>{link} : QList<QUrl>{});
     }
 
     void focusLossClosesUnlessPinned()

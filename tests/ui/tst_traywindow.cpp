@@ -84,13 +84,39 @@ private Q_SLOTS:
             << QRect(0, 0, 1860, 1080) << QRect(1880, 1050, 24, 24) << QPoint(1552, 1079 - 400 - 7);
         QTest::newRow("left") << QRect(60, 0, 1860, 1080) << QRect(10, 500, 24, 24)
                               << QPoint(67, 312);
+        // Panels that reserve nothing: the window keeps clear of the icon all the same.
+        const QRect screen(0, 0, 1920, 1080);
+        QTest::newRow("no space, bottom")
+            << screen << QRect(900, 1056, 24, 24) << QPoint(762, 1055 - 400 - 7);
+        QTest::newRow("no space, top") << screen << QRect(900, 0, 24, 24) << QPoint(762, 24 + 7);
+        QTest::newRow("no space, right")
+            << screen << QRect(1896, 500, 24, 24) << QPoint(1895 - 300 - 7, 312);
+        QTest::newRow("no space, left") << screen << QRect(0, 500, 24, 24) << QPoint(24 + 7, 312);
+        QTest::newRow("no space, bottom right corner")
+            << screen << QRect(1896, 1056, 24, 24) << QPoint(1919 - 300 - 7, 1055 - 400 - 7);
+        QTest::newRow("no space, top left corner")
+            << screen << QRect(0, 0, 24, 24) << QPoint(7, 24 + 7);
+        // A bottom panel under a top bar; an icon low on a right panel.
+        QTest::newRow("two panels")
+            << QRect(0, 30, 1920, 1010) << QRect(900, 1050, 24, 24) << QPoint(762, 1039 - 400 - 7);
+        QTest::newRow("right panel, icon at its foot")
+            << QRect(0, 0, 1860, 1080) << QRect(1880, 1054, 24, 24)
+            << QPoint(1859 - 300 - 7, 1079 - 400 - 7);
+        QTest::newRow("unknown icon place")
+            << screen << QRect() << QPoint(1919 - 300 - 7, 1079 - 400 - 7);
+        QTest::newRow("icon off the screen") << QRect(0, 0, 1920, 1040) << QRect(5000, 5000, 24, 24)
+                                             << QPoint(1919 - 300 - 7, 1039 - 400 - 7);
     }
     void placement()
     {
         QFETCH(QRect, avail);
         QFETCH(QRect, anchor);
-        QTEST(TrayWindow::nearTrayPosition(avail, QRect(0, 0, 1920, 1080), anchor, QSize(300, 400)),
-              "position");
+        const QSize size(300, 400);
+        const QPoint position =
+            TrayWindow::nearTrayPosition(avail, QRect(0, 0, 1920, 1080), anchor, size);
+        QTEST(position, "position");
+        QVERIFY(avail.contains(QRect(position, size)));
+        QVERIFY(!QRect(position, size).intersects(anchor));
     }
 };
 
