@@ -144,6 +144,58 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(magenta() > 200, 15000);
     }
 
+    // The balloon of the last link is taken down before the next capture: it is not in it.
+    void balloonStaysOutOfTheNextCapture()
+    {
+        FakeHttpServer imgur;
+        for (const char *id : {"one", "two"})
+            imgur.enqueue(200, QByteArray("{\"data\":{\"id\":\"") + id +
+                                   "\",\"link\":\"https://i.example.test/" + id +
+                                   ".png\",\"deletehash\":\"d\",\"width\":1280,"
+                                   "\"height\":800,\"size\":999}}");
+        ProgramRunner runner(server);
+        {
+            QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Statistics"), false);
+            ini.setValue(QStringLiteral("Editor"), false);
+            ini.setValue(QStringLiteral("CaptureMouse"), false);
+            ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
+        }
+        runner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(trayIcon() != 0, 15000);
+        // Magenta everywhere above the tray, where the balloon opens.
+        const QRect above(0, 0, 1280, 800 - 40);
+        QWidget backdrop;
+        backdrop.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        backdrop.setStyleSheet(QStringLiteral("background: #ff00ff"));
+        backdrop.setGeometry(above);
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+        const QString shotFile = QDir::temp().filePath(QStringLiteral("vistrelle-balloon.png"));
+        const auto foreign = [](const QImage &image, const QRect &area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += image.pixelColor(x, y) != QColor(255, 0, 255) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(foreign(screenshot(shotFile), above), 0, 10000);
+
+        server.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("key"), QStringLiteral("ctrl+Print")});
+        QVERIFY(imgur.waitForRequests(1, 15000));
+        // The balloon with the first link is on the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(foreign(screenshot(shotFile), above) > 1000, 15000);
+
+        server.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("key"), QStringLiteral("ctrl+Print")});
+        QVERIFY(imgur.waitForRequests(2, 15000));
+        const QImage sent = QImage::fromData(imgur.requests().at(1).part("image").body);
+        QCOMPARE(sent.size(), QSize(1280, 800));
+        QCOMPARE(foreign(sent, above), 0);
+    }
+
     // Hosts that stall or send without end hold no capture and no exit hostage.
     void exitEndsWhileHostsStall()
     {
