@@ -78,6 +78,14 @@
         <source>%1 - Upload failed</source>
         <translation>%1 — загрузка не удалась</translation>
     </message>
+    <message>
+        <source>%1 - Hotkeys not available</source>
+        <translation>%1 — горячие клавиши недоступны</translation>
+    </message>
+    <message>
+        <source>These hotkeys could not be registered, another program may be using them: %1. Choose other keys in the settings.</source>
+        <translation>Не удалось назначить горячие клавиши, возможно, их занимает другая программа: %1. Выберите другие клавиши в настройках.</translation>
+    </message>
 </context>
 <context>
     <name>DialogFrame</name>
@@ -480,6 +488,18 @@
         <source>Delete</source>
         <translation>Удалить</translation>
     </message>
+    <message>
+        <source>Delete image</source>
+        <translation>Удаление изображения</translation>
+    </message>
+    <message>
+        <source>Delete the image from %1? Its link stops working for everyone, and this cannot be undone.</source>
+        <translation>Удалить изображение с %1? Ссылка на него перестанет работать для всех, отменить это нельзя.</translation>
+    </message>
+    <message>
+        <source>Do not ask again</source>
+        <translation>Больше не спрашивать</translation>
+    </message>
 </context>
 <context>
     <name>RegionGrab</name>
@@ -659,6 +679,26 @@
     <message>
         <source>Open Image</source>
         <translation>Открыть изображение</translation>
+    </message>
+    <message>
+        <source>Nothing uploaded yet.</source>
+        <translation>Загрузок пока нет.</translation>
+    </message>
+    <message>
+        <source>%1: capture a region</source>
+        <translation>%1: снимок области</translation>
+    </message>
+    <message>
+        <source>%1: capture the full screen</source>
+        <translation>%1: снимок всего экрана</translation>
+    </message>
+    <message>
+        <source>%1: capture the active window</source>
+        <translation>%1: снимок активного окна</translation>
+    </message>
+    <message>
+        <source>Or click the tray icon, or use the buttons below.</source>
+        <translation>Или щёлкните значок в трее, или нажмите кнопку внизу.</translation>
     </message>
 </context>
 <context>
