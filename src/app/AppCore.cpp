@@ -94,6 +94,11 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
 
     grab = new Grabber(this);
     grab->setCaptureCursor(store->value(QStringLiteral("CaptureMouse")).toBool());
+    // A capture the desktop refused (a portal the user denied) is told in the system's words.
+    connect(grab, &Grabber::failed, this, [this](const QString &message) {
+        notifyProblem(tr("%1 - Capture failed").arg(QCoreApplication::applicationName()),
+                      message);
+    });
 
     idleTimer = new QTimer(this);
     idleTimer->setSingleShot(true);

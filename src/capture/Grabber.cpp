@@ -12,7 +12,9 @@
 #include <QTimer>
 
 Grabber::Grabber(QObject *parent)
-    : Grabber({Platform::instance()->createCapture(), new QtCapture}, parent)
+    : Grabber({Platform::instance()->createCapture(),
+               Platform::instance()->toolkitCaptureWorks() ? new QtCapture : nullptr},
+              parent)
 {}
 
 Grabber::Grabber(const QList<ICapture *> &backends, QObject *parent)
@@ -92,6 +94,11 @@ void Grabber::showRegionGrab()
 
 void Grabber::emitReady()
 {
+    // A capture the system refused ends here; the user is told why.
+    if (picture.isNull() && !failure.isEmpty()) {
+        Q_EMIT failed(failure);
+        return;
+    }
     Q_EMIT ready(UploadItemPtr(new ImageItem(captureMode, picture.toImage())));
 }
 
@@ -109,12 +116,15 @@ void Grabber::regionUpdated(const QRect &rect)
     lastRegion = rect;
 }
 
-QPixmap Grabber::grabWith(const QRect &rect, int screens, bool withCursor) const
+QPixmap Grabber::grabWith(const QRect &rect, int screens, bool withCursor)
 {
+    failure.clear();
     for (ICapture *backend : backends) {
         const QPixmap pixmap = backend->grab(0, rect, screens, withCursor);
         if (!pixmap.isNull())
             return pixmap;
+        if (failure.isEmpty())
+            failure = backend->errorString();
     }
     return QPixmap();
 }

@@ -51,6 +51,8 @@ public:
 
 Q_SIGNALS:
     void ready(UploadItemPtr item);
+    // Every back-end failed and one said why: no item follows.
+    void failed(const QString &message);
 
 public Q_SLOTS:
     void grabFullScreen();
@@ -59,13 +61,14 @@ public Q_SLOTS:
 
 private:
     void warmUp();
-    QPixmap grabWith(const QRect &rect, int screens, bool withCursor) const;
+    QPixmap grabWith(const QRect &rect, int screens, bool withCursor);
 
     bool cursor = true;
     int captureMode = 0;
     QList<ICapture *> backends;
     IWindowBounds *bounds;
     QPixmap picture;
+    QString failure;
     QRect lastRegion;
     QPointer<RegionGrab> overlay;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "platform/ICrashHandler.h"
+#include "platform/Platform.h"
 #include "platform/SystemInfo.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,7 @@ QString crashReportBase(const QString &dir, const QString &program, const QStrin
 
 bool installCrashHandler(int argc, char **argv, const char *revision)
 {
-    // Lives as long as the process: the handler may run at any moment until its end.
-    static ICrashHandler *const handler = createCrashHandler();
+    ICrashHandler *const handler = Platform::instance()->crashHandler();
     const QFileInfo executable(
         QDir::fromNativeSeparators(QString::fromStdU16String(handler->executablePath())));
     const QString dir = AppPaths::dataDirFor(executable.absolutePath());

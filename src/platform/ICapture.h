@@ -18,4 +18,7 @@ public:
     // Gets memory ready for captures of this size, so that the first one does not pay for
     // fresh pages; back-ends that keep nothing between captures ignore it.
     virtual void warmUp(const QSize &size) { Q_UNUSED(size) }
+    // Why the last grab failed, in the user's words; empty when there is nothing to say
+    // (the next back-end may still succeed).
+    virtual QString errorString() const { return QString(); }
 };

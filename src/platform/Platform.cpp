@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/IAutostart.h"
+#include "platform/ICrashHandler.h"
 #include "platform/QtImageClipboard.h"
 #include "util/SystemSecureRandom.h"
 
@@ -10,6 +12,18 @@ Platform *replacement = nullptr;
 } // namespace
 
 Platform::~Platform() = default;
+
+IAutostart *Platform::createAutostart()
+{
+    return createSystemAutostart();
+}
+
+ICrashHandler *Platform::crashHandler()
+{
+    // Lives as long as the process: the handler may run at any moment until its end.
+    static ICrashHandler *const handler = createCrashHandler();
+    return handler;
+}
 
 SecureRandom *Platform::secureRandom()
 {

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class IAutostart;
 class ICapture;
 class IImageClipboard;
+class ICrashHandler;
 class IHotkeys;
 class IWindowBounds;
 class SecureRandom;
@@ -21,11 +23,18 @@ public:
     virtual ICapture *createCapture() = 0;
     virtual IWindowBounds *windowBounds() = 0;
     virtual IHotkeys *hotkeys() = 0;
+    // Whether the toolkit's own screen grab sees the desktop; in a Wayland session it
+    // sees nothing and would hand out black pictures.
+    virtual bool toolkitCaptureWorks() const { return true; }
     // 64 secure random bits; the toolkit's access to the system's generator unless the
     // system asks for another.
     virtual SecureRandom *secureRandom();
     // Pictures for the clipboard; the toolkit's clipboard unless the system asks for another.
     virtual IImageClipboard *imageClipboard();
+    // A new autostart store owned by the caller; the system's unless replaced.
+    virtual IAutostart *createAutostart();
+    // The process's crash handler; the system's unless replaced.
+    virtual ICrashHandler *crashHandler();
 
     // The platform in use: the one handed to setInstance(), else the system's, created on
     // first use.

@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "app/ISettings.h"
 #include "platform/IAutostart.h"
+#include "platform/Platform.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 SettingsPage::SettingsPage(AppCore *core, QWidget *parent)
-    : QWidget(parent), core(core), autostart(createSystemAutostart())
+    : QWidget(parent), core(core), autostart(Platform::instance()->createAutostart())
 {
     setObjectName(QStringLiteral("SettingsPage"));
     ISettings *settings = core->settings();

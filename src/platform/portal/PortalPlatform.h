@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+// A Wayland session: the screen comes through the desktop portals. The foreground window
+// is not known to clients there, so window captures take the whole desktop.
+class PortalPlatform : public Platform
+{
+public:
+    QString name() const override;
+    ICapture *createCapture() override;
+    IWindowBounds *windowBounds() override;
+    IHotkeys *hotkeys() override;
+    bool toolkitCaptureWorks() const override { return false; }
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QVariantMap>
+
+// One call to a desktop portal that answers later: the call returns a request object, whose
+// Response signal carries the outcome. The signal is subscribed to before the call, at the
+// path the handle token makes predictable, so a quick answer is not missed.
+class PortalRequest : public QObject
+{
+    Q_OBJECT
+public:
+    enum Response
+    {
+        Success = 0,
+        Cancelled = 1,
+        Failed = 2,
+        Unavailable = 3
+    };
+
+    explicit PortalRequest(const QDBusConnection &bus, QObject *parent = nullptr);
+
+    // Sends the call (whose options carry `token` as "handle_token") and waits for the
+    // answer, running the event loop; Unavailable when no portal answers the call.
+    Response run(const QDBusMessage &call, const QString &token, int timeoutMs);
+    QVariantMap results() const { return answer; }
+    // The bus's words when the call itself failed.
+    QString error() const { return callError; }
+
+    static const QString Service; // "org.freedesktop.portal.Desktop"
+    static const QString Path;    // "/org/freedesktop/portal/desktop"
+
+Q_SIGNALS:
+    void done();
+
+private Q_SLOTS:
+    void onResponse(uint response, const QVariantMap &results);
+
+private:
+    bool watch(const QString &path);
+    void unwatch();
+
+    QDBusConnection bus;
+    QString watched;
+    bool answered = false;
+    uint code = Failed;
+    QVariantMap answer;
+    QString callError;
+};
