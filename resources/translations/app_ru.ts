@@ -376,6 +376,25 @@
     </message>
 </context>
 <context>
+    <name>PortalCapture</name>
+    <message>
+        <source>The desktop did not allow the screenshot.</source>
+        <translation>Рабочий стол не разрешил сделать снимок экрана.</translation>
+    </message>
+    <message>
+        <source>The desktop offers no screenshot service (portal): %1</source>
+        <translation>Рабочий стол не предоставляет службу снимков экрана (портал): %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s screenshot failed.</source>
+        <translation>Рабочему столу не удалось сделать снимок экрана.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s screenshot could not be read.</source>
+        <translation>Не удалось прочитать снимок экрана, сделанный рабочим столом.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>less than a minute ago</source>
