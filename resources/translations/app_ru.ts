@@ -719,6 +719,10 @@
         <source>Or click the tray icon, or use the buttons below.</source>
         <translation>Или щёлкните значок в трее, или нажмите кнопку внизу.</translation>
     </message>
+    <message>
+        <source>(not available)</source>
+        <translation>(недоступно)</translation>
+    </message>
 </context>
 <context>
     <name>Uploader</name>

@@ -28,7 +28,15 @@ TrayIcon::TrayIcon(AppCore *core) : QSystemTrayIcon(core), core(core)
 
     // The second show makes the icon appear when the tray was not ready for the first.
     QTimer::singleShot(0, this, &QSystemTrayIcon::show);
-    QTimer::singleShot(1000, this, &QSystemTrayIcon::show);
+    QTimer::singleShot(1000, this, [this] {
+        show();
+        // Balloons of the first moments, such as the problems met at start, went nowhere
+        // while the tray had not taken the icon in; they are shown again.
+        trayReady = true;
+        if (!balloonShown.hasExpired())
+            showMessage(earlyBalloon.title, earlyBalloon.text, earlyBalloon.icon,
+                        int(balloonShown.remainingTime()));
+    });
 
     connect(this, &QSystemTrayIcon::messageClicked, this, &TrayIcon::onMessageClicked);
     connect(this, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
@@ -90,7 +98,9 @@ void TrayIcon::showProblem(const QString &title, const QString &text)
 void TrayIcon::balloon(const QString &title, const QString &text, MessageIcon icon, int msecs)
 {
     showMessage(title, text, icon, msecs);
-    if (isVisible() && supportsMessages())
+    if (!trayReady)
+        earlyBalloon = {title, text, icon};
+    if (supportsMessages())
         balloonShown.setRemainingTime(msecs);
 }
 

@@ -59,6 +59,14 @@ private:
     QWidget *ownerWidget;
     int messageKind = 0;
     QString messageText;
+    // Whether the tray has had the time to take the icon in, and the last balloon asked
+    // for before.
+    bool trayReady = false;
+    struct
+    {
+        QString title, text;
+        MessageIcon icon = NoIcon;
+    } earlyBalloon;
     // When the balloon on the screen times out; expired while none is shown.
     QDeadlineTimer balloonShown;
     // The icon was clicked in the current turn of the event loop: a balloon click reported

@@ -212,8 +212,12 @@ void TrayWindow::updateEmptyText()
         if (!shortcuts || core->settings()->value(key).toString().startsWith(QLatin1Char('-')))
             continue;
         const QKeySequence keys = shortcuts->sequenceOf(key);
-        if (!keys.isEmpty())
-            lines.append(text.arg(keys.toString(QKeySequence::NativeText)));
+        if (keys.isEmpty())
+            continue;
+        QString line = text.arg(keys.toString(QKeySequence::NativeText));
+        if (!shortcuts->isRegistered(key))
+            line += QLatin1Char(' ') + tr("(not available)");
+        lines.append(line);
     }
     lines.append(tr("Or click the tray icon, or use the buttons below."));
     view->setEmptyText(lines.join(QLatin1Char('\n')));

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "KeyHolder.h"
 #include "ProgramRunner.h"
 #include "XTestMain.h"
 
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QWidget>
+
+#include <X11/keysym.h>
 
 // The real program in a real tray: a click opens the region overlay, the dragged region is
 // uploaded, its link lands on the clipboard and the tray window lists it.
@@ -142,6 +145,36 @@ private Q_SLOTS:
             return n;
         };
         QTRY_VERIFY_WITH_TIMEOUT(magenta() > 200, 15000);
+    }
+
+    // A balloon asked for at start, before the tray took the icon in, still reaches the
+    // screen: here the one that names a hotkey another program holds.
+    void startBalloonReachesTheScreen()
+    {
+        KeyHolder other(server.display(), XK_Print, 0);
+        QVERIFY(other.held);
+        ProgramRunner runner(server);
+        {
+            QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Statistics"), false);
+        }
+        const QString shotFile = QDir::temp().filePath(QStringLiteral("vistrelle-start.png"));
+        // Above the tray, where the balloon opens: nothing but the desktop's colour yet.
+        const QRect above(640, 560, 640, 800 - 24 - 560);
+        const auto drawn = [&] {
+            const QImage shot = screenshot(shotFile);
+            const QColor desktop = shot.pixelColor(10, 10);
+            int n = 0;
+            for (int y = above.top(); y <= above.bottom(); ++y)
+                for (int x = above.left(); x <= above.right(); ++x)
+                    n += shot.pixelColor(x, y) != desktop ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(drawn(), 0);
+        runner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(trayIcon() != 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn() > 2000, 15000);
     }
 
     // The balloon of the last link is taken down before the next capture: it is not in it.

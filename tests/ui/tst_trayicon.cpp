@@ -125,8 +125,10 @@ private Q_SLOTS:
         window->move(-5000, -5000);
         window->show();
         QCOMPARE(view->emptyText().split(QLatin1Char('\n')),
-                 QStringList({"Nothing uploaded yet.", "Shift+F9: capture a region",
-                              "Ctrl+Print: capture the full screen",
+                 QStringList({"Nothing uploaded yet.",
+                              // Offscreen no hotkey can be registered.
+                              "Shift+F9: capture a region (not available)",
+                              "Ctrl+Print: capture the full screen (not available)",
                               "Or click the tray icon, or use the buttons below."}));
         // The text is painted in the list.
         const QImage withText = view->viewport()->grab().toImage();
