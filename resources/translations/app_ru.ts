@@ -594,6 +594,10 @@
         <source>Browse...</source>
         <translation>Обзор...</translation>
     </message>
+    <message>
+        <source>Ask before deleting an image at its host</source>
+        <translation>Спрашивать перед удалением изображения с хостинга</translation>
+    </message>
 </context>
 <context>
     <name>ShareHistoryDB</name>

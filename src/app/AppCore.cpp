@@ -48,6 +48,7 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     store->setDefault(QStringLiteral("CaptureMouse"), true);
     store->setDefault(QStringLiteral("Editor"), true);
     store->setDefault(QStringLiteral("SaveCopy"), false);
+    store->setDefault(QStringLiteral("AskBeforeDelete"), true);
     store->setDefault(QStringLiteral("TextBorder"), 1);
     store->setDefault(QStringLiteral("FirstRun"), true);
     store->setDefault(QStringLiteral("LastOpenDir"), documents);
@@ -96,8 +97,7 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     grab->setCaptureCursor(store->value(QStringLiteral("CaptureMouse")).toBool());
     // A capture the desktop refused (a portal the user denied) is told in the system's words.
     connect(grab, &Grabber::failed, this, [this](const QString &message) {
-        notifyProblem(tr("%1 - Capture failed").arg(QCoreApplication::applicationName()),
-                      message);
+        notifyProblem(tr("%1 - Capture failed").arg(QCoreApplication::applicationName()), message);
     });
 
     idleTimer = new QTimer(this);

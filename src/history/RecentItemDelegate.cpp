@@ -228,7 +228,7 @@ void RecentItemDelegate::copyLink(const QUrl &link)
 bool RecentItemDelegate::confirmDelete(QWidget *parent, const QString &provider)
 {
     ISettings *settings = core ? core->settings() : nullptr;
-    if (settings && !settings->value(AskBeforeDelete, true).toBool())
+    if (settings && !settings->value(AskBeforeDelete).toBool())
         return true;
     IProvider *host = core && core->providers() ? core->providers()->provider(provider) : nullptr;
     QMessageBox box(QMessageBox::Question, tr("Delete image"),

@@ -33,6 +33,8 @@ SettingsPage::SettingsPage(AppCore *core, QWidget *parent)
     editorBox->setChecked(!settings->value(QStringLiteral("Editor")).toBool());
     captureMouseBox = new QCheckBox(this);
     captureMouseBox->setChecked(settings->value(QStringLiteral("CaptureMouse")).toBool());
+    askDeleteBox = new QCheckBox(this);
+    askDeleteBox->setChecked(settings->value(QStringLiteral("AskBeforeDelete")).toBool());
     saveCopyBox = new QCheckBox(this);
     saveCopyBox->setChecked(settings->value(QStringLiteral("SaveCopy")).toBool());
     pathEdit = new QLineEdit(
@@ -51,6 +53,7 @@ SettingsPage::SettingsPage(AppCore *core, QWidget *parent)
     layout->addWidget(autoRunError);
     layout->addWidget(editorBox);
     layout->addWidget(captureMouseBox);
+    layout->addWidget(askDeleteBox);
     layout->addWidget(saveCopyBox);
     layout->addLayout(folderRow);
     layout->addStretch();
@@ -58,6 +61,7 @@ SettingsPage::SettingsPage(AppCore *core, QWidget *parent)
     connect(autoRunBox, &QCheckBox::clicked, this, &SettingsPage::onAutoRunClicked);
     connect(editorBox, &QCheckBox::clicked, this, &SettingsPage::onEditorClicked);
     connect(captureMouseBox, &QCheckBox::clicked, this, &SettingsPage::onCaptureMouseClicked);
+    connect(askDeleteBox, &QCheckBox::clicked, this, &SettingsPage::onAskDeleteClicked);
     connect(saveCopyBox, &QCheckBox::clicked, this, &SettingsPage::onSaveCopyClicked);
     connect(browseButton, &QPushButton::clicked, this, &SettingsPage::browse);
     connect(pathEdit, &QLineEdit::textChanged, this, &SettingsPage::onPathChanged);
@@ -112,6 +116,11 @@ void SettingsPage::onCaptureMouseClicked(bool checked)
     core->settings()->setValue(QStringLiteral("CaptureMouse"), checked);
 }
 
+void SettingsPage::onAskDeleteClicked(bool checked)
+{
+    core->settings()->setValue(QStringLiteral("AskBeforeDelete"), checked);
+}
+
 void SettingsPage::onSaveCopyClicked(bool checked)
 {
     pathEdit->setVisible(checked);
@@ -146,6 +155,7 @@ void SettingsPage::retranslateUi()
                              "not be written or removed."));
     editorBox->setText(tr("Skip editor window (instant upload)"));
     captureMouseBox->setText(tr("Capture mouse cursor"));
+    askDeleteBox->setText(tr("Ask before deleting an image at its host"));
     saveCopyBox->setText(tr("Save screenshot copy in selected folder"));
     browseButton->setText(tr("Browse..."));
 }

@@ -12,7 +12,8 @@ class QLineEdit;
 class QPushButton;
 
 // The settings dialog's general page: start with the system, skip the editor, capture the
-// cursor, keep copies of the captures in a folder. Every change is stored at once.
+// cursor, ask before deleting at a host, keep copies of the captures in a folder. Every change is
+// stored at once.
 class SettingsPage : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public Q_SLOTS:
     void browse();
     void onAutoRunClicked(bool checked);
     void onCaptureMouseClicked(bool checked);
+    void onAskDeleteClicked(bool checked);
     void onEditorClicked(bool checked);
     void onPathChanged(const QString &text);
     void onSaveCopyClicked(bool checked);
@@ -45,6 +47,7 @@ private:
     AppCore *core;
     QCheckBox *autoRunBox;
     QCheckBox *captureMouseBox;
+    QCheckBox *askDeleteBox;
     QCheckBox *editorBox;
     QCheckBox *saveCopyBox;
     QLineEdit *pathEdit;

@@ -213,6 +213,8 @@ private Q_SLOTS:
                                      << "Editor" << false;
         QTest::newRow("cursor") << "Capture mouse cursor"
                                 << "CaptureMouse" << false;
+        QTest::newRow("ask before deleting") << "Ask before deleting an image at its host"
+                                             << "AskBeforeDelete" << false;
         QTest::newRow("copies") << "Save screenshot copy in selected folder"
                                 << "SaveCopy" << true;
     }
