@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "app/ISettings.h"
 #include "platform/GlobalHotkey.h"
+#include "platform/Platform.h"
 #include "plugins/Observers.h"
 
 const QString GlobalShortcuts::Fullscreen = QStringLiteral("Shortcuts/Fullscreen");
@@ -94,6 +95,9 @@ QKeySequence GlobalShortcuts::sequenceOf(const QString &key) const
 QList<QKeySequence> GlobalShortcuts::refused() const
 {
     QList<QKeySequence> result;
+    // A system without global hotkeys refuses nothing: it was never asked.
+    if (!Platform::instance()->hotkeys())
+        return result;
     for (const QString &key : {Rectangle, Fullscreen, Window}) {
         const QString text = settings->value(key).toString();
         if (!shortcuts.value(key) && !text.isEmpty() && !text.startsWith(QLatin1Char('-')))

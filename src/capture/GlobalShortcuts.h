@@ -29,7 +29,8 @@ public:
     // The hotkey shown for the key: the registered sequence, else the stored one (also
     // when it is switched off or another program holds it).
     QKeySequence sequenceOf(const QString &key) const;
-    // The switched-on hotkeys the system refused (another program holds them, mostly).
+    // The switched-on hotkeys the system refused (another program holds them, mostly);
+    // none on a system without global hotkeys.
     QList<QKeySequence> refused() const;
 
 public Q_SLOTS:

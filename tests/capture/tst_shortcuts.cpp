@@ -1,4 +1,5 @@
 #include "../app/FakeHostPlugins.h"
+#include "FakePlatform.h"
 #include "KeyHolder.h"
 #include "ProgramRunner.h"
 #include "XTestMain.h"
@@ -22,6 +23,12 @@
 Q_IMPORT_PLUGIN(RecordingObserver)
 
 namespace {
+// A system without global hotkeys, as a Wayland desktop is to the program.
+struct KeylessPlatform : FakePlatform
+{
+    IHotkeys *hotkeys() override { return nullptr; }
+};
+
 struct CountingListener : ISettingsListener
 {
     int calls = 0;
@@ -83,6 +90,30 @@ private Q_SLOTS:
         if (core)
             stopCore();
         delete home;
+    }
+
+    void refusedHotkeys_data()
+    {
+        QTest::addColumn<bool>("keyless");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("one held elsewhere") << false << "Print";
+        // Nothing is registered there, but nothing was refused either.
+        QTest::newRow("system without hotkeys") << true << "";
+    }
+    void refusedHotkeys()
+    {
+        QFETCH(bool, keyless);
+        FakePlatform fake;
+        KeylessPlatform keylessFake;
+        fake.hotkeyTable.refused = {QKeyCombination(Qt::Key_Print)};
+        Platform::setInstance(keyless ? &keylessFake : &fake);
+        startCore();
+        QStringList names;
+        for (const QKeySequence &keys : core->shortcuts()->refused())
+            names.append(keys.toString(QKeySequence::PortableText));
+        stopCore();
+        Platform::setInstance(nullptr);
+        QTEST(names.join(QLatin1Char(',')), "refused");
     }
 
     void keyTranslation_data()
