@@ -2,6 +2,8 @@
 
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
+#include "app/CommandLine.h"
+#include "app/CommandRunner.h"
 #include "app/MetaTypes.h"
 #include "app/Version.h"
 #include "maintenance/ReleaseSignature.h"
@@ -14,15 +16,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTextStream>
 #include <QVariantMap>
 
 #include <cstdio>
 
 namespace {
 constexpr int MessageTimeout = 5000;
+// How long a command waits to reach a running program, and one it has just started.
+constexpr int RequestConnectTimeout = 1000;
+constexpr int StartTimeout = 20000;
 const QString Separator = QStringLiteral(", ");
 } // namespace
 
@@ -33,6 +41,7 @@ App::App(int &argc, char **argv) : SingleApplication(argc, argv)
     registerMetaTypes();
 
     connect(this, &SingleApplication::messageReceived, this, &App::handleMessage);
+    connect(this, &SingleApplication::requestReceived, this, &App::onRequest);
 
     QFile style(QStringLiteral(":/style.css"));
     if (style.open(QIODevice::ReadOnly))
@@ -53,24 +62,104 @@ App::~App()
     stopCore();
 }
 
-bool App::handleArguments(const QStringList &arguments)
+bool App::handleArguments(const QStringList &arguments, int *status)
 {
-    const QStringList args = arguments.mid(1);
-    if (args.isEmpty())
-        return sendMessage(QString(), MessageTimeout);
-    if (args.contains(QStringLiteral("-release"))) {
-        // A release tool run: what went wrong is on standard error, and no message is sent.
-        writeRelease();
+    *status = 0;
+    const CommandLine line = CommandLine::parse(arguments, QDir::currentPath());
+    const QString message = arguments.mid(1).join(Separator);
+    if (answerAlone(line, status))
         return true;
-    }
-    const QString message = args.join(Separator);
-    if (args.contains(QStringLiteral("-exit"))) {
+    switch (line.action) {
+    case CommandLine::Help:
+    case CommandLine::Version:
+    case CommandLine::Error:
+        return true;
+    case CommandLine::Release:
+        // A release tool run: what went wrong is on standard error, and no message is sent.
+        *status = writeRelease() ? 0 : 1;
+        return true;
+    case CommandLine::Exit:
         sendMessage(message, MessageTimeout);
         return true;
-    }
-    if (args.contains(QStringLiteral("-exec")))
+    case CommandLine::Exec:
         return false;
+    case CommandLine::Request:
+        *status = forward(line);
+        return true;
+    case CommandLine::Start:
+        break;
+    }
     return sendMessage(message, MessageTimeout);
+}
+
+bool App::answerAlone(const CommandLine &line, int *status)
+{
+    *status = 0;
+    switch (line.action) {
+    case CommandLine::Help:
+    case CommandLine::Version:
+        QTextStream(stdout) << line.text;
+        return true;
+    case CommandLine::Error:
+        QTextStream(stderr) << line.text << Qt::endl;
+        *status = CommandLine::UsageError;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int App::forward(const CommandLine &line)
+{
+    const QString program = applicationName().toLower();
+    const QByteArray payload = QJsonDocument(line.request).toJson(QJsonDocument::Compact);
+    QByteArray reply;
+    Delivery delivery = request(payload, RequestConnectTimeout, line.timeout(), &reply);
+    if (delivery == Delivery::Unreachable) {
+        // Nothing runs yet: start the tray program on its own, detached from this
+        // process's output so that a caller reading it is not held open, then ask it.
+        QProcess tray;
+        tray.setProgram(applicationFilePath());
+        tray.setStandardOutputFile(QProcess::nullDevice());
+        tray.setStandardErrorFile(QProcess::nullDevice());
+        tray.setStandardInputFile(QProcess::nullDevice());
+        if (!tray.startDetached()) {
+            QTextStream(stderr) << tr("%1: cannot start the program").arg(program) << Qt::endl;
+            return 1;
+        }
+        delivery = request(payload, StartTimeout, line.timeout(), &reply);
+    }
+    if (delivery != Delivery::Answered) {
+        QTextStream(stderr) << tr("%1: the running program did not answer").arg(program)
+                            << Qt::endl;
+        return 1;
+    }
+    const QJsonObject outcome = QJsonDocument::fromJson(reply).object();
+    const QString output = outcome.value(QStringLiteral("output")).toString();
+    if (!output.isEmpty())
+        QTextStream(stdout) << output << Qt::endl;
+    if (outcome.value(QStringLiteral("ok")).toBool())
+        return 0;
+    QString error = outcome.value(QStringLiteral("error")).toString();
+    if (error.isEmpty())
+        error = tr("the command failed");
+    QTextStream err(stderr);
+    for (const QString &line : error.split(QLatin1Char('\n')))
+        err << program << ": " << line << Qt::endl;
+    return 1;
+}
+
+void App::onRequest(quint64 id, const QByteArray &request)
+{
+    const QJsonObject command = QJsonDocument::fromJson(request).object();
+    if (!core || command.isEmpty()) {
+        QJsonObject outcome;
+        outcome.insert(QStringLiteral("ok"), false);
+        outcome.insert(QStringLiteral("error"), tr("the program is not ready"));
+        answer(id, QJsonDocument(outcome).toJson(QJsonDocument::Compact));
+        return;
+    }
+    core->commands()->run(id, command);
 }
 
 bool App::isExitMessage(const QString &message)
@@ -86,6 +175,8 @@ void App::handleMessage(const QString &message)
 
 bool App::installUpdate()
 {
+    if (BuildConfig::packaged)
+        return false;
     QSettings settings(AppPaths::settingsFile(), QSettings::IniFormat);
     if (!settings.value(QStringLiteral("Update/Ready"), false).toBool())
         return false;
@@ -168,6 +259,9 @@ bool App::writeRelease()
 void App::startCore()
 {
     core = new AppCore(this);
+    connect(core->commands(), &CommandRunner::done, this, [this](quint64 id, QJsonObject outcome) {
+        answer(id, QJsonDocument(outcome).toJson(QJsonDocument::Compact));
+    });
 }
 
 void App::stopCore()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AppCore;
+class CommandLine;
 
 class App : public SingleApplication
 {
@@ -17,9 +18,13 @@ public:
     // the crash handler's file names.
     static void setIdentity();
 
-    // True when this process has done its job (handed over to the running instance,
-    // written the release manifest) and must end.
-    bool handleArguments(const QStringList &arguments);
+    // True when this process has done its job (printed help, handed over to the running
+    // instance, carried a command out through it, written the release manifest) and must
+    // end with *status.
+    bool handleArguments(const QStringList &arguments, int *status);
+    // Help, version and usage errors need neither a display nor the running instance;
+    // true when the line was one of them and the process must end with *status.
+    static bool answerAlone(const CommandLine &line, int *status);
 
     // Starts a downloaded installer that waits in the settings; true when one was started
     // and this process must end.
@@ -39,5 +44,10 @@ public Q_SLOTS:
     void handleMessage(const QString &message);
 
 private:
+    // Hands a command to the running instance (started for it when none runs), prints
+    // its outcome and returns the exit status.
+    int forward(const CommandLine &line);
+    void onRequest(quint64 id, const QByteArray &request);
+
     AppCore *core = nullptr;
 };

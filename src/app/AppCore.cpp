@@ -1,6 +1,7 @@
 #include "app/AppCore.h"
 
 #include "app/AppPaths.h"
+#include "app/CommandRunner.h"
 #include "app/ImageItem.h"
 #include "app/MetaTypes.h"
 #include "app/Settings.h"
@@ -23,6 +24,7 @@
 #include "plugins/PluginManager.h"
 #include "plugins/Providers.h"
 #include "ui/TrayIcon.h"
+#include "util/Log.h"
 
 #include <BuildConfig.h>
 
@@ -94,6 +96,7 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     registry->setCurrent(store->value(QStringLiteral("Provider")).toString());
 
     grab = new Grabber(this);
+    runner = new CommandRunner(this);
     grab->setCaptureCursor(store->value(QStringLiteral("CaptureMouse")).toBool());
     // A capture the desktop refused (a portal the user denied) is told in the system's words.
     connect(grab, &Grabber::failed, this, [this](const QString &message) {
@@ -195,6 +198,8 @@ void AppCore::startTasks()
 
 void AppCore::add(UploadItemPtr item)
 {
+    if (runner->claim(item))
+        return;
     const auto image = ImageItem::cast(item);
     if (!image)
         return;
@@ -208,6 +213,15 @@ void AppCore::add(UploadItemPtr item)
         openEditor(item);
     else
         onEditingFinished(item);
+}
+
+void AppCore::publish(const UploadItemPtr &item)
+{
+    const auto image = ImageItem::cast(item);
+    if (!image)
+        return;
+    image->savePath = copyPath(QStringLiteral("png"), image->date);
+    onEditingFinished(item);
 }
 
 void AppCore::openEditor(const UploadItemPtr &item)
@@ -277,46 +291,53 @@ void AppCore::openFile()
                                           tr("Images (*.jpg *.jpeg *.png *.gif *.JPG *.PNG)")));
 }
 
-QSharedPointer<ImageItem> AppCore::readImageFile(const QString &fileName)
+QSharedPointer<ImageItem> AppCore::readImageFile(const QString &fileName, QString *error)
 {
-    const QString title = tr("%1 - File not uploaded").arg(QCoreApplication::applicationName());
+    const auto fail = [this, error](const QString &reason) {
+        if (error)
+            *error = reason;
+        else
+            notifyProblem(tr("%1 - File not uploaded").arg(QCoreApplication::applicationName()),
+                          reason);
+        return QSharedPointer<ImageItem>();
+    };
     const QString name = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        notifyProblem(title, tr("%1 could not be read: %2").arg(name, file.errorString()));
-        return {};
-    }
-    if (file.size() > MaxFileSize) {
-        notifyProblem(title, tr("%1 is larger than %2 MB.").arg(name).arg(MaxFileSize >> 20));
-        return {};
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(tr("%1 could not be read: %2").arg(name, file.errorString()));
+    if (file.size() > MaxFileSize)
+        return fail(tr("%1 is larger than %2 MB.").arg(name).arg(MaxFileSize >> 20));
     auto item = QSharedPointer<ImageItem>::create();
     item->body = file.readAll();
     item->image = QImage::fromData(item->body);
-    if (item->image.isNull()) {
-        notifyProblem(title, tr("%1 is not an image that can be read.").arg(name));
-        return {};
-    }
+    if (item->image.isNull())
+        return fail(tr("%1 is not an image that can be read.").arg(name));
     return item;
 }
 
 void AppCore::openFile(const QString &fileName)
 {
+    openFile(fileName, nullptr);
+}
+
+UploadItemPtr AppCore::openFile(const QString &fileName, QString *error)
+{
     if (fileName.isEmpty())
-        return;
-    const auto item = readImageFile(fileName);
+        return {};
+    const auto item = readImageFile(fileName, error);
     if (!item)
-        return;
+        return {};
     item->savePath = copyPath(QFileInfo(fileName).suffix(), item->date);
     store->setValue(QStringLiteral("LastOpenDir"), QFileInfo(fileName).absolutePath());
     onEditingFinished(item);
+    return item;
 }
 
 void AppCore::retry(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
-    const auto item = readImageFile(fileName);
+    const auto item = readImageFile(fileName, nullptr);
     if (!item)
         return;
     // The file is the kept copy already; it is neither copied again nor moved.
@@ -468,6 +489,7 @@ void AppCore::dispatch(const UploadItemPtr &item, IProvider *provider)
 void AppCore::send(const UploadItemPtr &item, IProvider *provider, const QString &event)
 {
     const QString id = provider->id();
+    sentTo.insert(item->id, provider->name());
     Observers::event(event, id);
     QVariant data = provider->data();
     hooks->upload(id, data);
@@ -493,9 +515,12 @@ void AppCore::onTaskReady(qint64 counter, QObject *object)
         model->add(held.item);
         model->finish(held.result, held.rows, held.file);
     }
-    updater = new AutoUpdate(store, this);
     tray = new TrayIcon(this);
-    connect(updater, &AutoUpdate::done, tray, &TrayIcon::onUpdateDone);
+    // A distribution package is kept current by the package manager.
+    if (!BuildConfig::packaged) {
+        updater = new AutoUpdate(store, this);
+        connect(updater, &AutoUpdate::done, tray, &TrayIcon::onUpdateDone);
+    }
 
     // The tray first: it puts the link on the clipboard before the core records the result.
     connect(net, qOverload<UploadResult>(&ShareNet::finished), tray, &TrayIcon::onUploadFinished);
@@ -577,6 +602,12 @@ void AppCore::finish(const UploadItemPtr &item, const UploadResult &result, bool
         model->finish(result, rows, file);
     else
         heldRows.append({item, result, rows, file});
+    const QString provider = sentTo.take(item->id);
+    if (result.failed())
+        qCWarning(lcVistrelle).noquote()
+            << "upload to" << provider << "failed: status" << result.status
+            << (result.errorText.isEmpty() ? result.description : result.errorText);
+    runner->onUploadFinished(result, provider);
     if (items.isEmpty())
         idleTimer->start();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 
 class AutoUpdate;
+class CommandRunner;
 class GlobalShortcuts;
 class Grabber;
 class Hooks;
@@ -74,10 +75,16 @@ public:
     Grabber *grabber() const { return grab; }
     GlobalShortcuts *shortcuts() const { return hotkeys; }
     ServiceThread *serviceThread() const { return thread; }
+    CommandRunner *commands() const { return runner; }
+
+    // Uploads a captured item as it is, without the editor.
+    void publish(const UploadItemPtr &item);
+    // Uploads an image file; the item on its way, or null with the reason in error.
+    UploadItemPtr openFile(const QString &fileName, QString *error);
     // Null until the upload dispatcher is known.
     RecentModel *recentModel() const { return model; }
     TrayIcon *trayIcon() const { return tray; }
-    // Null until the upload dispatcher is known.
+    // Null until the upload dispatcher is known, and always in a packaged build.
     AutoUpdate *autoUpdate() const { return updater; }
 
 public Q_SLOTS:
@@ -107,9 +114,9 @@ private:
     // Where a copy of the image goes: below "SaveCopyIn" when copies are wanted or the
     // image stays local; empty otherwise.
     QString copyPath(const QString &suffix, qint64 date, bool always = false);
-    // Reads an image file within the size limit into a new item; null with a balloon
-    // saying why when the file cannot be used.
-    QSharedPointer<ImageItem> readImageFile(const QString &fileName);
+    // Reads an image file within the size limit into a new item; null when the file cannot
+    // be used, with the reason in error, or in a balloon when error is null.
+    QSharedPointer<ImageItem> readImageFile(const QString &fileName, QString *error);
     // Files the item and queues its save task; copyFile empty: no copy is written.
     void save(const UploadItemPtr &item, const QString &copyFile);
     // The item is encoded (and, for a local provider, its copy is on disk).
@@ -135,6 +142,7 @@ private:
     GlobalShortcuts *hotkeys;
     Providers *registry;
     Grabber *grab;
+    CommandRunner *runner;
     ServiceThread *thread;
     qint64 netCounter = -1;
     Observers *observers;
@@ -168,6 +176,8 @@ private:
     // it: the history row is written with the thumbnail.
     QList<ChatId> thumbnailsDue;
     QMap<ChatId, UploadResult> finishedEarly;
+    // Name of the provider each item in flight was last sent to.
+    QMap<ChatId, QString> sentTo;
     // Saved-copy names given out in this run (their files may not be written yet).
     QSet<QString> copyPaths;
 };

@@ -3,6 +3,8 @@
 #include "app/Version.h"
 #include "platform/SystemInfo.h"
 
+#include <BuildConfig.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
@@ -39,7 +41,8 @@ QString AppPaths::dataDirFor(const QString &executableDir)
     QString dir = qEnvironmentVariable("VISTRELLE_HOME");
     if (dir.isEmpty()) {
         dir = executableDir;
-        if (!acceptsFiles(dir))
+        // A packaged program sits in a system folder that every user shares.
+        if (BuildConfig::packaged || !acceptsFiles(dir))
             dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
     QDir().mkpath(dir);

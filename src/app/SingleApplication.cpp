@@ -18,6 +18,8 @@
 
 namespace {
 constexpr char Ack = 'A';
+// A frame whose payload starts with this byte is a request that waits for its answer.
+constexpr char RequestMark = '\x01';
 constexpr quint32 MaxMessage = 1 << 20;
 // Local socket names live in the abstract namespace on Linux (no file, so nothing stale
 // after a crash, but no file permissions either: the peer's credentials are checked);
@@ -90,10 +92,9 @@ bool SingleApplication::sendMessage(const QString &message, int timeout)
     return false;
 }
 
-bool SingleApplication::deliver(const QString &message, int timeout)
+bool SingleApplication::connectAndSend(QLocalSocket &socket, const QByteArray &payload, int timeout)
 {
     QDeadlineTimer deadline(timeout);
-    QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     for (;;) {
         socket.connectToServer(name);
@@ -106,7 +107,7 @@ bool SingleApplication::deliver(const QString &message, int timeout)
     QByteArray frame;
     {
         QDataStream out(&frame, QIODevice::WriteOnly);
-        out << message.toUtf8();
+        out << payload;
     }
     socket.write(frame);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
@@ -118,6 +119,53 @@ bool SingleApplication::deliver(const QString &message, int timeout)
     return socket.read(1) == QByteArray(1, Ack);
 }
 
+bool SingleApplication::deliver(const QString &message, int timeout)
+{
+    QLocalSocket socket;
+    return connectAndSend(socket, message.toUtf8(), timeout);
+}
+
+SingleApplication::Delivery SingleApplication::request(const QByteArray &request,
+                                                       int connectTimeout, int answerTimeout,
+                                                       QByteArray *answer)
+{
+    QLocalSocket socket;
+    if (!connectAndSend(socket, RequestMark + request, connectTimeout))
+        return Delivery::Unreachable;
+    QDeadlineTimer deadline(answerTimeout);
+    QByteArray buffer;
+    for (;;) {
+        buffer.append(socket.readAll());
+        if (buffer.size() >= 4) {
+            QDataStream in(buffer);
+            QByteArray payload;
+            in >> payload;
+            if (in.status() == QDataStream::Ok) {
+                *answer = payload;
+                return Delivery::Answered;
+            }
+        }
+        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState ||
+            !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return Delivery::NoAnswer;
+    }
+}
+
+void SingleApplication::answer(quint64 id, const QByteArray &answer)
+{
+    QLocalSocket *socket = waiting.take(id);
+    if (!socket)
+        return;
+    QByteArray frame;
+    {
+        QDataStream out(&frame, QIODevice::WriteOnly);
+        out << answer;
+    }
+    socket->write(frame);
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
 void SingleApplication::onNewConnection()
 {
     while (QLocalSocket *socket = server->nextPendingConnection()) {
@@ -127,14 +175,17 @@ void SingleApplication::onNewConnection()
             socket->deleteLater();
             continue;
         }
-        if (buffers.size() >= MaxConnections) {
+        if (buffers.size() + waiting.size() >= MaxConnections) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         buffers.insert(socket, QByteArray());
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { buffers.remove(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            buffers.remove(socket);
+            waiting.remove(waiting.key(socket));
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         // A peer that never finishes its message would hold the connection forever.
         QTimer::singleShot(FrameTimeout, socket, [this, socket] {
@@ -166,10 +217,16 @@ void SingleApplication::onReadyRead(QLocalSocket *socket)
     }
     if (quint64(buffer.size()) < 4 + quint64(length))
         return;
-    const QString message = QString::fromUtf8(buffer.mid(4, int(length)));
+    const QByteArray payload = buffer.mid(4, int(length));
     buffers.erase(it);
     socket->write(QByteArray(1, Ack));
     socket->flush();
+    if (payload.startsWith(RequestMark)) {
+        const quint64 id = ++requests;
+        waiting.insert(id, socket);
+        Q_EMIT requestReceived(id, payload.mid(1));
+        return;
+    }
     socket->disconnectFromServer();
-    Q_EMIT messageReceived(message);
+    Q_EMIT messageReceived(QString::fromUtf8(payload));
 }

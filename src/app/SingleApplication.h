@@ -29,20 +29,41 @@ public:
     // Hands the message to the running instance; true once that instance has received it.
     // False when this process is (or has just become) the instance.
     bool sendMessage(const QString &message, int timeout);
+    enum class Delivery
+    {
+        Unreachable, // no instance listens
+        NoAnswer,    // the instance took the request but did not answer in time
+        Answered
+    };
+    // Hands a request to the running instance and waits for its answer. The connection
+    // is retried for connectTimeout ms (an instance that is just starting), the answer is
+    // awaited for answerTimeout ms more.
+    Delivery request(const QByteArray &request, int connectTimeout, int answerTimeout,
+                     QByteArray *answer);
+    // Answers a request from requestReceived(); the peer may have gone meanwhile.
+    void answer(quint64 id, const QByteArray &answer);
+
     // The lock that serialises simultaneous starts; it lives in the per-user runtime folder.
     QString lockFilePath() const;
 
 Q_SIGNALS:
     void messageReceived(const QString &message);
+    // A request that waits for answer(id, ...).
+    void requestReceived(quint64 id, const QByteArray &request);
 
 private:
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
     bool deliver(const QString &message, int timeout);
+    // Connects and sends one frame; false when no instance answered within the deadline.
+    bool connectAndSend(QLocalSocket &socket, const QByteArray &payload, int timeout);
 
     QString name;
     QLocalServer *server = nullptr;
     std::unique_ptr<IPeerCredentials> peers;
     // What each open connection has sent so far.
     QHash<QLocalSocket *, QByteArray> buffers;
+    // Connections whose request is being carried out.
+    QHash<quint64, QLocalSocket *> waiting;
+    quint64 requests = 0;
 };

@@ -105,8 +105,10 @@ void Grabber::emitReady()
 void Grabber::regionGrabbed(const QPixmap &pixmap)
 {
     // A null picture means the user cancelled the selection.
-    if (pixmap.isNull())
+    if (pixmap.isNull()) {
+        Q_EMIT cancelled();
         return;
+    }
     picture = pixmap;
     emitReady();
 }

@@ -53,6 +53,8 @@ Q_SIGNALS:
     void ready(UploadItemPtr item);
     // Every back-end failed and one said why: no item follows.
     void failed(const QString &message);
+    // The user closed the region overlay without choosing a region.
+    void cancelled();
 
 public Q_SLOTS:
     void grabFullScreen();

@@ -1,5 +1,7 @@
 #include "pipeline/ServiceList.h"
 
+#include "util/Log.h"
+
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,9 +16,9 @@ ServiceList::ServiceList(QObject *parent) : QObject(parent), net(new QNetworkAcc
 
 void ServiceList::append(IServiceTask *task)
 {
-    qDebug().nospace() << "[vistrelle] " << Q_FUNC_INFO << " " << QThread::currentThread()
-                       << " counter = " << task->counter
-                       << " task = " << static_cast<const void *>(task);
+    qCDebug(lcVistrelle).nospace()
+        << "[vistrelle] " << Q_FUNC_INFO << " " << QThread::currentThread()
+        << " counter = " << task->counter << " task = " << static_cast<const void *>(task);
     QObject *object = task->create(net, this);
     objects.append(object);
     const qint64 counter = task->counter;

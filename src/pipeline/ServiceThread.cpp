@@ -1,6 +1,7 @@
 #include "pipeline/ServiceThread.h"
 
 #include "pipeline/ServiceList.h"
+#include "util/Log.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -20,8 +21,9 @@ ServiceThread::~ServiceThread()
 
 qint64 ServiceThread::add(IServiceTask *task)
 {
-    qDebug().nospace() << "[vistrelle] " << Q_FUNC_INFO << " " << QThread::currentThread()
-                       << " task = " << static_cast<const void *>(task);
+    qCDebug(lcVistrelle).nospace()
+        << "[vistrelle] " << Q_FUNC_INFO << " " << QThread::currentThread()
+        << " task = " << static_cast<const void *>(task);
     task->counter = ++nextCounter;
     if (readyFlag) {
         QMetaObject::invokeMethod(list, "append", Qt::QueuedConnection,
@@ -39,8 +41,8 @@ void ServiceThread::run()
     stopwatch.start();
     list = new ServiceList;
     connect(list, &ServiceList::ready, this, qOverload<qint64, QObject *>(&ServiceThread::ready));
-    qDebug().nospace() << "[vistrelle] " << Q_FUNC_INFO << " elapsed = " << stopwatch.elapsed()
-                       << " ms";
+    qCDebug(lcVistrelle).nospace()
+        << "[vistrelle] " << Q_FUNC_INFO << " elapsed = " << stopwatch.elapsed() << " ms";
     {
         QMutexLocker locker(&mutex);
         if (!pending.isEmpty()) {
@@ -50,7 +52,7 @@ void ServiceThread::run()
     }
     Q_EMIT ready();
     exec();
-    qDebug().nospace() << "[vistrelle] " << Q_FUNC_INFO << " tasks = " << list->count();
+    qCDebug(lcVistrelle).nospace() << "[vistrelle] " << Q_FUNC_INFO << " tasks = " << list->count();
     delete list;
     list = nullptr;
 }

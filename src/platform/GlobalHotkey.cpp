@@ -2,6 +2,7 @@
 
 #include "platform/IHotkeys.h"
 #include "platform/Platform.h"
+#include "util/Log.h"
 
 #include <QDebug>
 
@@ -31,7 +32,7 @@ bool GlobalHotkey::setShortcut(const QKeySequence &keys)
         return false;
     id = hotkeys->add(keys[0], [this] { Q_EMIT activated(); });
     if (id == 0)
-        qWarning().noquote() << "Global hotkey failed to register:"
-                             << keys.toString(QKeySequence::PortableText);
+        qCWarning(lcVistrelle).noquote()
+            << "Global hotkey failed to register:" << keys.toString(QKeySequence::PortableText);
     return id != 0;
 }

@@ -5,6 +5,8 @@
 #include "maintenance/AutoUpdate.h"
 #include "plugins/Hooks.h"
 
+#include <BuildConfig.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,6 +35,8 @@ AboutPage::AboutPage(AppCore *core, QWidget *parent) : QWidget(parent), core(cor
     layout->addWidget(name);
     layout->addWidget(copyright);
     layout->addStretch();
+    // A distribution package is kept current by the package manager.
+    updateBox->setVisible(!BuildConfig::packaged);
     layout->addSpacing(16);
     layout->addWidget(updateBox);
     core->hookRegistry()->settingsPage(layout, this);

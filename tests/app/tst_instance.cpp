@@ -112,8 +112,8 @@ private Q_SLOTS:
         QVERIFY(first->state() == QProcess::Running);
 
         QCOMPARE(runner.run({}), 0);
-        // Unknown arguments are handed over and ignored.
-        QCOMPARE(runner.run({QStringLiteral("-something")}), 0);
+        // Unknown arguments end the start with a usage error and leave the instance be.
+        QCOMPARE(runner.run({QStringLiteral("-something")}), 2);
         QVERIFY(first->state() == QProcess::Running);
 
         QCOMPARE(runner.run({QStringLiteral("-exit")}), 0);

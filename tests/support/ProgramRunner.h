@@ -23,6 +23,7 @@ public:
     int run(const QStringList &arguments, int timeout = 15000);
     // Waits for a started program to end; its exit code, or -1 when it is still running.
     static int waitForExit(QProcess *process, int timeout);
+    QProcessEnvironment environment() const { return env; }
     // Sets extra environment variables for later starts.
     void setEnv(const QString &name, const QString &value) { env.insert(name, value); }
     // Later starts keep their output (both channels) for readAll() instead of passing it on.
