@@ -13,6 +13,25 @@
     </message>
 </context>
 <context>
+    <name>App</name>
+    <message>
+        <source>%1: cannot start the program</source>
+        <translation>%1: не удаётся запустить программу</translation>
+    </message>
+    <message>
+        <source>%1: the running program did not answer</source>
+        <translation>%1: запущенная программа не ответила</translation>
+    </message>
+    <message>
+        <source>the command failed</source>
+        <translation>команда не выполнена</translation>
+    </message>
+    <message>
+        <source>the program is not ready</source>
+        <translation>программа ещё не готова</translation>
+    </message>
+</context>
+<context>
     <name>AppCore</name>
     <message>
         <source>%1 - Capture failed</source>
@@ -85,6 +104,138 @@
     <message>
         <source>These hotkeys could not be registered, another program may be using them: %1. Choose other keys in the settings.</source>
         <translation>Не удалось назначить горячие клавиши, возможно, их занимает другая программа: %1. Выберите другие клавиши в настройках.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Captures the screen and shares it. Without a command the program starts in the notification area, or hands over to the copy already running there.</source>
+        <translation>Делает снимки экрана и публикует их. Без команды программа запускается в области уведомлений или передаёт управление уже запущенной копии.</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>Показать эту справку.</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>Показать версию.</translation>
+    </message>
+    <message>
+        <source>Wait SECONDS before capturing.</source>
+        <translation>Подождать SECONDS секунд перед снимком.</translation>
+    </message>
+    <message>
+        <source>Leave the mouse pointer out of the capture.</source>
+        <translation>Не включать указатель мыши в снимок.</translation>
+    </message>
+    <message>
+        <source>Upload to the current provider and print the link (the default); the link is also put on the clipboard.</source>
+        <translation>Загрузить на текущий сервис и вывести ссылку (по умолчанию); ссылка также попадает в буфер обмена.</translation>
+    </message>
+    <message>
+        <source>Write the capture to PATH as PNG; no upload.</source>
+        <translation>Записать снимок в PATH в формате PNG, без загрузки.</translation>
+    </message>
+    <message>
+        <source>Put the image itself on the clipboard; no upload.</source>
+        <translation>Поместить само изображение в буфер обмена, без загрузки.</translation>
+    </message>
+    <message>
+        <source>Tell the running copy to quit.</source>
+        <translation>Завершить запущенную копию.</translation>
+    </message>
+    <message>
+        <source>Start another full copy even if one runs.</source>
+        <translation>Запустить ещё одну полную копию, даже если одна уже работает.</translation>
+    </message>
+    <message>
+        <source>capture full|window|region: capture the whole screen, the active window or a region you select.
+open FILE...: upload image files.</source>
+        <translation>capture full|window|region: снимок всего экрана, активного окна или выбранной области.
+open FILE...: загрузить файлы изображений.</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>Подробнее: «%1 --help».</translation>
+    </message>
+    <message>
+        <source>these options belong to the capture command</source>
+        <translation>эти параметры относятся к команде capture</translation>
+    </message>
+    <message>
+        <source>-exec takes no command</source>
+        <translation>-exec не принимает команду</translation>
+    </message>
+    <message>
+        <source>capture needs one mode: full, window or region</source>
+        <translation>для capture нужен один режим: full, window или region</translation>
+    </message>
+    <message>
+        <source>choose one of --upload, --save and --clipboard</source>
+        <translation>выберите одно из --upload, --save и --clipboard</translation>
+    </message>
+    <message>
+        <source>--delay needs a number of seconds from 0 to %1</source>
+        <translation>для --delay нужно число секунд от 0 до %1</translation>
+    </message>
+    <message>
+        <source>--save needs a path</source>
+        <translation>для --save нужен путь</translation>
+    </message>
+    <message>
+        <source>open needs at least one file</source>
+        <translation>для open нужен хотя бы один файл</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>неизвестная команда «%1»</translation>
+    </message>
+</context>
+<context>
+    <name>CommandRunner</name>
+    <message>
+        <source>unknown command</source>
+        <translation>неизвестная команда</translation>
+    </message>
+    <message>
+        <source>another capture is under way</source>
+        <translation>уже делается другой снимок</translation>
+    </message>
+    <message>
+        <source>the screen could not be captured</source>
+        <translation>не удалось сделать снимок экрана</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>не удалось записать %1: %2</translation>
+    </message>
+    <message>
+        <source>another program is using the clipboard</source>
+        <translation>буфер обмена занят другой программой</translation>
+    </message>
+    <message>
+        <source>the capture was cancelled</source>
+        <translation>снимок отменён</translation>
+    </message>
+    <message>
+        <source>HTTP status %1</source>
+        <translation>код HTTP %1</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>нет ответа</translation>
+    </message>
+    <message>
+        <source>upload failed: %1</source>
+        <translation>загрузка не удалась: %1</translation>
+    </message>
+    <message>
+        <source>upload to %1 failed: %2</source>
+        <translation>загрузка на %1 не удалась: %2</translation>
+    </message>
+    <message>
+        <source>%1 - Capture failed</source>
+        <translation>%1 — снимок не сделан</translation>
     </message>
 </context>
 <context>

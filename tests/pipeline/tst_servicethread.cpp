@@ -1,6 +1,7 @@
 #include "pipeline/ServiceThread.h"
 
 #include <QAtomicInt>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void tasksBeforeStartRunOnTheThreadInOrder()
     {
         qInstallMessageHandler(recordDebug);
+        QLoggingCategory::setFilterRules(QStringLiteral("vistrelle.debug=true"));
         {
             ServiceThread thread;
             QSignalSpy objects(&thread, qOverload<qint64, QObject *>(&ServiceThread::ready));
@@ -83,6 +85,8 @@ private Q_SLOTS:
             QCOMPARE(alive.loadRelaxed(), 0);
         }
         qInstallMessageHandler(nullptr);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(!debugLines.isEmpty());
         QVERIFY(debugLines.last().contains(QLatin1String("tasks = 4")));
         QVERIFY(debugLines.filter(QLatin1String("elapsed = ")).size() == 1);
         QVERIFY(!debugLines
@@ -100,6 +104,7 @@ private Q_SLOTS:
             &thread, qOverload<>(&ServiceThread::ready), &thread, [&flushed] { flushed.release(); },
             Qt::DirectConnection);
         QSignalSpy objects(&thread, qOverload<qint64, QObject *>(&ServiceThread::ready));
+        qInstallMessageHandler(recordDebug);
         thread.add(new Task);
         thread.start();
         QVERIFY(flushed.tryAcquire(1, 10000));
@@ -113,6 +118,9 @@ private Q_SLOTS:
         thread.quit();
         thread.wait();
         QCOMPARE(alive.loadRelaxed(), 0);
+        qInstallMessageHandler(nullptr);
+        // Unless the logging rules ask for them, the debug lines stay quiet.
+        QCOMPARE(debugLines, QStringList());
     }
 
     void neverStartedThreadFreesItsTasks()
