@@ -59,19 +59,14 @@ void CommandRunner::startCapture(quint64 id)
     savedCursor = grabber->captureCursor();
     grabber->setCaptureCursor(request.value(QStringLiteral("cursor")).toBool(true));
     const QString mode = request.value(QStringLiteral("mode")).toString();
-    // Full screen and window captures deliver their item before these calls return; a
-    // region arrives when the user has chosen it.
+    // Every capture delivers an item (null when the screen could not be read), a moment
+    // later when a balloon had to be taken down first; a region one only once it is chosen.
     if (mode == QLatin1String("full"))
         core->grabScreen();
     else if (mode == QLatin1String("window"))
         core->grabWindow();
     else
         core->grabRect();
-    if (capturing == id && mode != QLatin1String("region")) {
-        capturing = 0;
-        restoreCursor();
-        fail(id, tr("the screen could not be captured"));
-    }
 }
 
 void CommandRunner::restoreCursor()
