@@ -15,6 +15,7 @@
 CommandRunner::CommandRunner(AppCore *core) : QObject(core), core(core)
 {
     connect(core->grabber(), &Grabber::cancelled, this, &CommandRunner::onCaptureCancelled);
+    connect(core->grabber(), &Grabber::failed, this, &CommandRunner::onCaptureFailed);
 }
 
 CommandRunner::~CommandRunner() = default;
@@ -106,6 +107,16 @@ bool CommandRunner::claim(const UploadItemPtr &item)
         core->publish(item);
     }
     return true;
+}
+
+void CommandRunner::onCaptureFailed(const QString &message)
+{
+    if (!capturing)
+        return;
+    const quint64 id = std::exchange(capturing, 0);
+    restoreCursor();
+    // The core has shown the balloon already.
+    finish(id, QString(), message);
 }
 
 void CommandRunner::onCaptureCancelled()

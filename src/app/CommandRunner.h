@@ -31,6 +31,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void onCaptureCancelled();
+    // The system refused the capture; message says why in its words.
+    void onCaptureFailed(const QString &message);
     // A final upload result (after any retry); provider: the name of the host it came
     // from, empty when the item never left.
     void onUploadFinished(const UploadResult &result, const QString &provider);
