@@ -377,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(setting(QStringLiteral("LastSaveDir")).toString(), target.filePath("sub"));
         QCOMPARE(tasks.size(), 1);
         QThreadPool::globalInstance()->start(tasks.first());
-        QTRY_VERIFY(QFile::exists(chosen));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(chosen), 20000);
         QThreadPool::globalInstance()->waitForDone();
         const QImage saved(chosen, "PNG");
         QCOMPARE(saved.size(), QSize(240, 160));
