@@ -135,12 +135,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(screenshot(shotFile).pixelColor(900, 600) != QColor(255, 0, 255),
                                  10000);
         click(trayIcon(), 3);
-        // The window sits next to the icon; its list shows the magenta thumbnail.
+        // The window opens by the icon, wherever the tray host keeps it; with the backdrop gone
+        // the only magenta left on the screen is the thumbnail in its list.
         const auto magenta = [&] {
             const QImage shot = screenshot(shotFile);
             int n = 0;
-            for (int y = shot.height() / 2; y < shot.height(); ++y)
-                for (int x = shot.width() / 2; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
                     n += shot.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
             return n;
         };
