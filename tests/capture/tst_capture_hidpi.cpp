@@ -1,3 +1,4 @@
+#include "PictureCapture.h"
 #include "XServer.h"
 #include "XTestMain.h"
 
@@ -61,21 +62,6 @@ bool showsHalves(const QImage &image, const QRect &device)
            at(device.left() - 1, device.top() + 1) != Qt::red &&
            at(device.right() + 1, device.top() + 1) != Qt::blue;
 }
-
-// Serves a known picture as the desktop, so a selection can be checked pixel for pixel.
-class PictureCapture : public ICapture
-{
-public:
-    explicit PictureCapture(const QImage &desktop) : desktop(desktop) {}
-    bool isAvailable() const override { return true; }
-    QPixmap grab(WId, const QRect &rect, int, bool) override
-    {
-        return QPixmap::fromImage(desktop.copy(rect));
-    }
-
-private:
-    QImage desktop;
-};
 
 } // namespace
 

@@ -1,12 +1,13 @@
 #include "PatternWindow.h"
+#include "PictureCapture.h"
 #include "ProgramRunner.h"
 #include "XServer.h"
 #include "XTestMain.h"
 
 #include "app/ImageItem.h"
 #include "capture/Grabber.h"
-#include "platform/ICapture.h"
 #include "capture/RegionGrab.h"
+#include "platform/ICapture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,21 +37,6 @@ QImage uniquePixels(const QSize &size)
             image.setPixel(x, y, qRgb(x & 0xff, y & 0xff, ((x >> 8) << 4) | (y >> 8)));
     return image;
 }
-
-// Serves a known picture as the desktop, so a snapshot can be checked pixel for pixel.
-class PictureCapture : public ICapture
-{
-public:
-    explicit PictureCapture(const QImage &desktop) : desktop(desktop) {}
-    bool isAvailable() const override { return true; }
-    QPixmap grab(WId, const QRect &rect, int, bool) override
-    {
-        return QPixmap::fromImage(desktop.copy(rect));
-    }
-
-private:
-    QImage desktop;
-};
 
 QImage imageOf(const UploadItemPtr &item)
 {
