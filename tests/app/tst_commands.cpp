@@ -107,7 +107,6 @@ private Q_SLOTS:
         runner.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
             ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
             ini.setValue(QStringLiteral("FailbackProvider"), QStringLiteral("none"));
         }

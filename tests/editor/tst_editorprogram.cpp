@@ -77,7 +77,6 @@ private Q_SLOTS:
         ProgramRunner runner(server);
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
             ini.setValue(QStringLiteral("CaptureMouse"), false);
             ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
         }

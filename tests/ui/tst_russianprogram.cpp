@@ -109,8 +109,6 @@ private Q_SLOTS:
         ProgramRunner runner(server);
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
-            ini.setValue(QStringLiteral("Statistics"), false);
             // Nothing is published: the editor only shows the provider's name.
             ini.setValue(QStringLiteral("Provider"), QStringLiteral("imgur"));
             ini.setValue(QStringLiteral("Servers/Imgur"), QStringLiteral("http://127.0.0.1:9"));

@@ -73,8 +73,6 @@ private Q_SLOTS:
         const QString ini = runner.home() + QStringLiteral("/vistrelle.ini");
         {
             QSettings settings(ini, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("FirstRun"), false);
-            settings.setValue(QStringLiteral("Statistics"), false);
             settings.setValue(QStringLiteral("Provider"), QStringLiteral("none"));
             settings.setValue(QStringLiteral("Editor"), false);
             settings.setValue(QStringLiteral("SaveCopyIn"),

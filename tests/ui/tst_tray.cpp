@@ -79,8 +79,6 @@ private Q_SLOTS:
         ProgramRunner runner(server);
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
-            ini.setValue(QStringLiteral("Statistics"), false);
             ini.setValue(QStringLiteral("Editor"), false);
             ini.setValue(QStringLiteral("CaptureMouse"), false);
             ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
@@ -155,11 +153,6 @@ private Q_SLOTS:
         KeyHolder other(server.display(), XK_Print, 0);
         QVERIFY(other.held);
         ProgramRunner runner(server);
-        {
-            QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
-            ini.setValue(QStringLiteral("Statistics"), false);
-        }
         const QString shotFile = QDir::temp().filePath(QStringLiteral("vistrelle-start.png"));
         // Above the tray, where the balloon opens: nothing but the desktop's colour yet.
         const QRect above(640, 560, 640, 800 - 24 - 560);
@@ -190,8 +183,6 @@ private Q_SLOTS:
         ProgramRunner runner(server);
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
-            ini.setValue(QStringLiteral("Statistics"), false);
             ini.setValue(QStringLiteral("Editor"), false);
             ini.setValue(QStringLiteral("CaptureMouse"), false);
             ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
@@ -244,7 +235,6 @@ private Q_SLOTS:
         ProgramRunner runner(server);
         {
             QSettings ini(runner.home() + QStringLiteral("/vistrelle.ini"), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
             ini.setValue(QStringLiteral("Editor"), false);
             ini.setValue(QStringLiteral("Servers/Imgur"), imgur.url());
             ini.setValue(QStringLiteral("Servers/Plarion"), plarion.url());
