@@ -527,6 +527,25 @@ open FILE...: загрузить файлы изображений.</translation
     </message>
 </context>
 <context>
+    <name>PortalAutostart</name>
+    <message>
+        <source>%1 starts with the session to take screenshots from the notification area.</source>
+        <translation>%1 запускается вместе с сеансом, чтобы делать снимки экрана из области уведомлений.</translation>
+    </message>
+    <message>
+        <source>The desktop offers no background service (portal): %1</source>
+        <translation>Рабочий стол не предоставляет службу фоновой работы (портал): %1</translation>
+    </message>
+    <message>
+        <source>The desktop could not change whether %1 starts with the system.</source>
+        <translation>Рабочему столу не удалось изменить автозапуск %1 вместе с системой.</translation>
+    </message>
+    <message>
+        <source>The desktop did not allow %1 to start with the system.</source>
+        <translation>Рабочий стол не разрешил запускать %1 вместе с системой.</translation>
+    </message>
+</context>
+<context>
     <name>PortalCapture</name>
     <message>
         <source>The desktop did not allow the screenshot.</source>

@@ -75,8 +75,18 @@ void Grabber::grabFullScreen()
 
 void Grabber::grabForegroundWindow()
 {
-    // Without window bounds the whole desktop is the best guess.
     picture = QPixmap();
+    if (!bounds) {
+        // Where the window is not known, the system may let the user pick it.
+        for (ICapture *backend : std::as_const(backends)) {
+            if (backend->isAvailable() && backend->picksWindow()) {
+                picture = backend->grabPickedWindow(cursor);
+                failure = picture.isNull() ? backend->errorString() : QString();
+                return;
+            }
+        }
+    }
+    // Without window bounds the whole desktop is the best guess.
     picture = grabWith(bounds ? bounds->foregroundWindowRect() : virtualDesktop(), 1, cursor);
 }
 
@@ -85,6 +95,13 @@ void Grabber::showRegionGrab()
     if (overlay) {
         overlay->raise();
         overlay->activateWindow();
+        return;
+    }
+    // The desktop is frozen before the overlay opens: a capture the system refused ends in
+    // words, not on an overlay over a black picture.
+    grabFullScreen();
+    if (picture.isNull() && !failure.isEmpty()) {
+        Q_EMIT failed(failure);
         return;
     }
     overlay = new RegionGrab(this);

@@ -44,7 +44,8 @@ public:
     static QRect virtualDesktop();
 
     void grabForegroundWindow();
-    // Opens the region overlay; its item arrives later through regionGrabbed(). An overlay
+    // Freezes the desktop and opens the region overlay on it; its item arrives later through
+    // regionGrabbed(), or failed() at once when the system refused the capture. An overlay
     // that is still open is raised instead of opening a second one.
     void showRegionGrab();
     void emitReady();

@@ -205,7 +205,6 @@ QRect RegionGrab::helpBox(const QRect &text, int unit)
 void RegionGrab::init()
 {
     if (grabber) {
-        grabber->grabFullScreen();
         frozen = grabber->pixmap();
         frozen.setDevicePixelRatio(1);
     }

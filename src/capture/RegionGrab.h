@@ -83,7 +83,7 @@ Q_SIGNALS:
     void regionUpdated(const QRect &rect);
 
 public Q_SLOTS:
-    // Freezes the desktop and shows the window over all of it.
+    // Shows the desktop the grabber froze in a window over all of it.
     void init();
     // Hands over the selected part, if any, and closes.
     void takeSnapshot();

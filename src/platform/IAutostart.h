@@ -15,6 +15,9 @@ public:
     // written.
     virtual bool add(const QString &name, const QString &program) = 0;
     virtual void remove(const QString &name) = 0;
+    // Why the last add or remove failed, in the user's words; empty when there is nothing
+    // more to say than that it failed.
+    virtual QString errorString() const { return QString(); }
 };
 
 // The system's autostart, owned by the caller; each system's folder defines it.

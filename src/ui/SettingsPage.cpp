@@ -96,6 +96,8 @@ void SettingsPage::onAutoRunClicked(bool checked)
     const bool present = isAutoRun();
     autoRunBox->setChecked(present);
     if (present != checked) {
+        autoRunFailure = autostart->errorString();
+        retranslateUi();
         autoRunError->show();
         adjustSize();
         Q_EMIT adjustSizeRequest();
@@ -151,8 +153,11 @@ void SettingsPage::retranslateUi()
     autoRunBox->setText(QSysInfo::productType() == QLatin1String("windows")
                             ? tr("Run at Windows start up")
                             : tr("Run at system start up"));
-    autoRunError->setText(tr("Starting with the system could not be changed: the entry could "
-                             "not be written or removed."));
+    // The system's own words are already in the user's language.
+    autoRunError->setText(autoRunFailure.isEmpty()
+                              ? tr("Starting with the system could not be changed: the entry "
+                                   "could not be written or removed.")
+                              : autoRunFailure);
     editorBox->setText(tr("Skip editor window (instant upload)"));
     captureMouseBox->setText(tr("Capture mouse cursor"));
     askDeleteBox->setText(tr("Ask before deleting an image at its host"));

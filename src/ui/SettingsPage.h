@@ -54,5 +54,7 @@ private:
     QPushButton *browseButton;
     // Shown when the autostart entry could not be changed.
     QLabel *autoRunError;
+    // Why the autostart entry could not be changed, in the system's words; empty for ours.
+    QString autoRunFailure;
     std::unique_ptr<IAutostart> autostart;
 };

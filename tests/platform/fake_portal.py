@@ -1,12 +1,23 @@
 #!/usr/bin/env python3
 """A desktop portal for tests, on the bus named by DBUS_SESSION_BUS_ADDRESS.
 
-Screenshot answers with the Response signal of its request object, as the portal
-documentation describes: 0 with "uri" of a PNG file, or the response given by
-FAKE_PORTAL_RESPONSE (1 = denied, 2 = failed). The picture is a copy of FAKE_PORTAL_IMAGE
-written at each request, so the program can delete it. Each request's options are
-appended to FAKE_PORTAL_LOG as one line.
+Every request answers with the Response signal of its request object, as the portal
+documentation describes, after the call has returned. Each request is appended to
+FAKE_PORTAL_LOG as one line that starts with its kind.
+
+Screenshot: 0 with "uri" of a PNG file, or the response given by FAKE_PORTAL_RESPONSE
+(1 = denied, 2 = failed). The picture is a copy of FAKE_PORTAL_IMAGE (of
+FAKE_PORTAL_PICKED_IMAGE for an interactive request, when set) written at each request,
+so the program can delete it. Its "version" property is FAKE_PORTAL_SCREENSHOT_VERSION
+(2 when unset; no such property when empty). Logged as
+"screenshot interactive=<True|False> token=<handle token>".
+
+Background: RequestBackground answers with FAKE_PORTAL_BACKGROUND_RESPONSE (0 when unset);
+on success "autostart" is what was asked, unless FAKE_PORTAL_BACKGROUND_AUTOSTART=false
+(the desktop let the program run but would not start it). Logged as "background " and a
+JSON object of the options autostart, commandline and reason.
 """
+import json
 import os
 import shutil
 import sys
@@ -20,44 +31,101 @@ from gi.repository import GLib
 PATH = "/org/freedesktop/portal/desktop"
 
 
+def log(line):
+    with open(os.environ["FAKE_PORTAL_LOG"], "a") as out:
+        out.write(line + "\n")
+
+
 class Request(dbus.service.Object):
     @dbus.service.signal("org.freedesktop.portal.Request", signature="ua{sv}")
     def Response(self, response, results):
         pass
 
 
+def request_path(sender, options):
+    token = str(options.get("handle_token", "t"))
+    return token, "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
+
+
 class Screenshot(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def Screenshot(self, parent, options, sender):
+        token, path = request_path(sender, options)
+        interactive = bool(options.get("interactive"))
+        log("screenshot interactive=%s token=%s" % (interactive, token))
+        response = int(os.environ.get("FAKE_PORTAL_RESPONSE", "0"))
+        results = {}
+        if response == 0:
+            image = os.environ["FAKE_PORTAL_IMAGE"]
+            if interactive and os.environ.get("FAKE_PORTAL_PICKED_IMAGE"):
+                image = os.environ["FAKE_PORTAL_PICKED_IMAGE"]
+            fd, name = tempfile.mkstemp(suffix=".png", dir=os.environ["FAKE_PORTAL_DIR"])
+            os.close(fd)
+            shutil.copyfile(image, name)
+            results["uri"] = dbus.String("file://" + name)
+        return self.answer(path, response, results)
+
+
+class Background(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.portal.Background", in_signature="sa{sv}",
+                         out_signature="o", sender_keyword="sender")
+    def RequestBackground(self, parent, options, sender):
+        token, path = request_path(sender, options)
+        asked = bool(options.get("autostart", False))
+        log("background " + json.dumps({
+            "autostart": asked,
+            "commandline": [str(arg) for arg in options.get("commandline", [])],
+            "reason": str(options.get("reason", "")),
+        }))
+        response = int(os.environ.get("FAKE_PORTAL_BACKGROUND_RESPONSE", "0"))
+        results = {}
+        if response == 0:
+            keep = os.environ.get("FAKE_PORTAL_BACKGROUND_AUTOSTART", "true") != "false"
+            results["background"] = dbus.Boolean(True)
+            results["autostart"] = dbus.Boolean(asked and keep)
+        return self.answer(path, response, results)
+
+
+class Portal(Screenshot, Background):
+    """The portal object: one path serves every interface, as on a real desktop."""
+
     def __init__(self, bus):
         super().__init__(bus, PATH)
         self.bus = bus
         self.requests = []
+        self.properties = {"org.freedesktop.portal.Background": {"version": dbus.UInt32(1)}}
+        version = os.environ.get("FAKE_PORTAL_SCREENSHOT_VERSION", "2")
+        if version:
+            self.properties["org.freedesktop.portal.Screenshot"] = {
+                "version": dbus.UInt32(int(version))}
 
-    @dbus.service.method("org.freedesktop.portal.Screenshot", in_signature="sa{sv}",
-                         out_signature="o", sender_keyword="sender")
-    def Screenshot(self, parent, options, sender):
-        token = str(options.get("handle_token", "t"))
-        path = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
-        with open(os.environ["FAKE_PORTAL_LOG"], "a") as log:
-            log.write("interactive=%s token=%s\n" % (bool(options.get("interactive")), token))
+    def answer(self, path, response, results):
         request = Request(self.bus, path)
         self.requests.append(request)
-        response = int(os.environ.get("FAKE_PORTAL_RESPONSE", "0"))
-        results = {}
-        if response == 0:
-            fd, name = tempfile.mkstemp(suffix=".png", dir=os.environ["FAKE_PORTAL_DIR"])
-            os.close(fd)
-            shutil.copyfile(os.environ["FAKE_PORTAL_IMAGE"], name)
-            results["uri"] = dbus.String("file://" + name)
         # The answer comes after the call has returned, as from a real desktop.
         GLib.idle_add(lambda: request.Response(dbus.UInt32(response),
                                                dbus.Dictionary(results, signature="sv")) and False)
         return dbus.ObjectPath(path)
 
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        try:
+            return self.properties[interface][name]
+        except KeyError:
+            raise dbus.exceptions.DBusException(
+                "no property %s.%s" % (interface, name),
+                name="org.freedesktop.DBus.Error.UnknownProperty")
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return dbus.Dictionary(self.properties.get(interface, {}), signature="sv")
+
 
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    portal = Screenshot(bus)
+    portal = Portal(bus)
     # Held for as long as the loop runs: a dropped name is released.
     name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
     sys.stdout.write("ready\n")

@@ -2,15 +2,25 @@
 
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
+#include "app/ImageItem.h"
 #include "capture/Grabber.h"
+#include "capture/RegionGrab.h"
+#include "platform/portal/PortalAutostart.h"
 #include "platform/portal/PortalCapture.h"
 #include "platform/portal/PortalPlatform.h"
+#include "ui/SettingsPage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -27,21 +37,26 @@ class TestPortal : public QObject
     QProcess portal;
     QString address;
     QImage picture;
+    PortalPlatform wayland;
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
     QDBusConnection connection() { return QDBusConnection::connectToBus(address, "test"); }
 
-    bool startPortal(int response)
+    // A fresh portal and an empty log; `extra` sets more of the fake's variables.
+    bool startPortal(int response, const QMap<QString, QString> &extra = {})
     {
         portal.kill();
         portal.waitForFinished();
+        QFile::remove(path("requests.log"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         env.insert("FAKE_PORTAL_RESPONSE", QString::number(response));
         env.insert("FAKE_PORTAL_IMAGE", path("desktop.png"));
         env.insert("FAKE_PORTAL_DIR", path("portal"));
         env.insert("FAKE_PORTAL_LOG", path("requests.log"));
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            env.insert(it.key(), it.value());
         portal.setProcessEnvironment(env);
         portal.start(QStringLiteral(FAKE_PORTAL_PYTHON), {QStringLiteral(FAKE_PORTAL)});
         if (!portal.waitForStarted())
@@ -57,7 +72,8 @@ class TestPortal : public QObject
     QStringList requests() const
     {
         QFile log(path("requests.log"));
-        log.open(QIODevice::ReadOnly);
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
         return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
@@ -65,12 +81,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        qputenv("VISTRELLE_HOME", dir.path().toUtf8());
         QDir(dir.path()).mkdir("portal");
         bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
         QVERIFY(bus.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 20000);
         address = QString::fromUtf8(bus.readLine()).trimmed();
         QVERIFY(!address.isEmpty());
+        // A Wayland session's grabber: no window bounds.
+        Platform::setInstance(&wayland);
 
         // The fake desktop: one screen's size, a colour per half so that cropping shows.
         const QRect screen = QApplication::primaryScreen()->geometry();
@@ -83,6 +102,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        Platform::setInstance(nullptr);
         QDBusConnection::disconnectFromBus("test");
         portal.kill();
         portal.waitForFinished();
@@ -107,7 +127,7 @@ private Q_SLOTS:
         // Non-interactive requests, each with its own token; the portal's files are gone.
         const QStringList sent = requests();
         QCOMPARE(sent.size(), 2);
-        QVERIFY(sent[0].startsWith("interactive=False token="));
+        QVERIFY(sent[0].startsWith("screenshot interactive=False token="));
         QVERIFY(sent[0] != sent[1]);
         QCOMPARE(QDir(path("portal")).entryList(QDir::Files), QStringList());
     }
@@ -129,6 +149,7 @@ private Q_SLOTS:
         } else {
             portal.kill();
             portal.waitForFinished();
+            QFile::remove(path("requests.log"));
         }
         // The grabber of a Wayland session: the portal only, no toolkit grab to fall to.
         Grabber grabber({new PortalCapture(connection())});
@@ -136,10 +157,150 @@ private Q_SLOTS:
         QSignalSpy failed(&grabber, &Grabber::failed);
         grabber.grabFullScreen();
         grabber.emitReady();
+        grabber.grabForegroundWindow();
+        grabber.emitReady();
+        // The region overlay does not open on a picture the desktop never gave.
+        grabber.showRegionGrab();
+        QCoreApplication::processEvents();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<RegionGrab *>(widget));
         QCOMPARE(ready.size(), 0);
-        QCOMPARE(failed.size(), 1);
-        QVERIFY2(failed.first().first().toString().contains(words),
-                 qPrintable(failed.first().first().toString()));
+        QCOMPARE(failed.size(), 3);
+        for (const QList<QVariant> &message : std::as_const(failed))
+            QVERIFY2(message.first().toString().contains(words),
+                     qPrintable(message.first().toString()));
+        // The window was to be picked in the desktop's dialog; a refused pick is not
+        // followed by a whole-desktop capture.
+        QStringList kinds;
+        for (const QString &line : requests())
+            kinds.append(line.section(" token=", 0, 0));
+        if (response >= 0)
+            QCOMPARE(kinds,
+                     (QStringList{"screenshot interactive=False", "screenshot interactive=True",
+                                  "screenshot interactive=False"}));
+    }
+
+    // Where the portal offers it, the user picks the window in the desktop's dialog and the
+    // picture is what the desktop gave; older portals give the whole desktop.
+    void windowCaptureIsPickedWhereOffered_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("version 2") << "2" << true;
+        QTest::newRow("version 1") << "1" << false;
+        QTest::newRow("no version") << "" << false;
+    }
+    void windowCaptureIsPickedWhereOffered()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, picked);
+        QImage window(37, 23, QImage::Format_RGB32);
+        window.fill(qRgb(10, 160, 90));
+        QVERIFY(window.save(path("window.png")));
+        QVERIFY(startPortal(0, {{"FAKE_PORTAL_SCREENSHOT_VERSION", version},
+                                {"FAKE_PORTAL_PICKED_IMAGE", path("window.png")}}));
+        Grabber grabber({new PortalCapture(connection())});
+        grabber.setMode(2);
+        QSignalSpy ready(&grabber, &Grabber::ready);
+        grabber.grabForegroundWindow();
+        grabber.emitReady();
+        QCOMPARE(ready.size(), 1);
+        const QImage image = ImageItem::cast(ready.first().first().value<UploadItemPtr>())
+                                 ->image.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image, picked ? window : picture);
+        QCOMPARE(requests().size(), 1);
+        QCOMPARE(requests().first().startsWith("screenshot interactive=True "), picked);
+    }
+
+    // A sandboxed program asks the desktop's background portal; the page shows what the
+    // desktop granted, or its refusal in words.
+    void sandboxedAutostartAsksTheDesktop_data()
+    {
+        QTest::addColumn<int>("response");
+        QTest::addColumn<QString>("autostart"); // FAKE_PORTAL_BACKGROUND_AUTOSTART
+        QTest::addColumn<QString>("words");     // empty: granted
+        QTest::newRow("granted") << 0 << "true"
+                                 << "";
+        QTest::newRow("denied") << 1 << "true"
+                                << "did not allow";
+        QTest::newRow("running allowed, starting not") << 0 << "false"
+                                                       << "did not allow";
+        QTest::newRow("failed") << 2 << "true"
+                                << "could not change";
+        QTest::newRow("no portal") << -1 << "true"
+                                   << "no background service";
+    }
+    void sandboxedAutostartAsksTheDesktop()
+    {
+        QFETCH(int, response);
+        QFETCH(QString, autostart);
+        QFETCH(QString, words);
+        if (response >= 0) {
+            QVERIFY(startPortal(0, {{"FAKE_PORTAL_BACKGROUND_RESPONSE", QString::number(response)},
+                                    {"FAKE_PORTAL_BACKGROUND_AUTOSTART", autostart}}));
+        } else {
+            portal.kill();
+            portal.waitForFinished();
+            QFile::remove(path("requests.log"));
+        }
+        QFile::remove(path("autostart.ini"));
+        struct Sandboxed : FakePlatform
+        {
+            TestPortal *test;
+            IAutostart *createAutostart() override
+            {
+                return new PortalAutostart(test->path("autostart.ini"), test->connection());
+            }
+        } sandboxed;
+        sandboxed.test = this;
+        Platform::setInstance(&sandboxed);
+        const auto restore = qScopeGuard([this] { Platform::setInstance(&wayland); });
+        {
+            QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Statistics"), false);
+            ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
+        }
+        std::unique_ptr<AppCore> core(new AppCore);
+        const auto stop = qScopeGuard([&core] { core->stopServiceThread(); });
+
+        std::unique_ptr<SettingsPage> page(new SettingsPage(core.get()));
+        page->show();
+        auto *box = page->findChild<QCheckBox *>();
+        auto *error = page->findChild<QLabel *>(QStringLiteral("errorLabel"));
+        QVERIFY(!box->isChecked());
+        box->click();
+        QCOMPARE(box->isChecked(), words.isEmpty());
+        QCOMPARE(error->isVisible(), !words.isEmpty());
+        QVERIFY2(error->text().contains(words), qPrintable(error->text()));
+
+        const auto background = [this] {
+            QList<QJsonObject> sent;
+            for (const QString &line : requests())
+                if (line.startsWith("background "))
+                    sent.append(QJsonDocument::fromJson(line.mid(11).toUtf8()).object());
+            return sent;
+        };
+        if (response < 0)
+            return;
+        QCOMPARE(background().size(), 1);
+        const QJsonObject asked = background().first();
+        QCOMPARE(asked["autostart"].toBool(), true);
+        QCOMPARE(asked["commandline"].toArray(),
+                 QJsonArray{QCoreApplication::applicationFilePath()});
+        QVERIFY(!asked["reason"].toString().isEmpty());
+        if (!words.isEmpty())
+            return;
+        // What was granted shows the next time, and switching it off asks the desktop too.
+        page.reset(new SettingsPage(core.get()));
+        box = page->findChild<QCheckBox *>();
+        QVERIFY(box->isChecked());
+        box->click();
+        QVERIFY(!box->isChecked());
+        QCOMPARE(background().size(), 2);
+        QCOMPARE(background().last()["autostart"].toBool(), false);
+        page.reset(new SettingsPage(core.get()));
+        QVERIFY(!page->findChild<QCheckBox *>()->isChecked());
     }
 
     void waylandSessionUsesThePortals()

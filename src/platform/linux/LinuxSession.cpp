@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxSession.h"
 
+#include <QFileInfo>
+
 LinuxSession::Kind LinuxSession::detect(const QProcessEnvironment &environment)
 {
     const QString forced = environment.value(QStringLiteral("VISTRELLE_SESSION")).toLower();
@@ -12,4 +14,9 @@ LinuxSession::Kind LinuxSession::detect(const QProcessEnvironment &environment)
         !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
         return Wayland;
     return X11;
+}
+
+bool LinuxSession::isSandboxed(const QString &marker)
+{
+    return QFileInfo::exists(marker);
 }

@@ -16,4 +16,6 @@ public:
     // named (WAYLAND_DISPLAY); X11 grabs see nothing of such a desktop even through
     // XWayland. "VISTRELLE_SESSION" ("x11" or "wayland") overrides both.
     static Kind detect(const QProcessEnvironment &environment);
+    // Whether the process runs in a Flatpak sandbox, which marks itself with this file.
+    static bool isSandboxed(const QString &marker = QStringLiteral("/.flatpak-info"));
 };

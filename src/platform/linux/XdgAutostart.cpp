@@ -93,11 +93,6 @@ QMap<QString, QString> readGroup(const QString &fileName)
 }
 } // namespace
 
-IAutostart *createSystemAutostart()
-{
-    return new XdgAutostart;
-}
-
 QString XdgAutostart::entryFile(const QString &name)
 {
     // The name may come from the settings: only letters and digits reach the file name.

@@ -3,7 +3,8 @@
 #include "platform/Platform.h"
 
 // A Wayland session: the screen comes through the desktop portals. The foreground window
-// is not known to clients there, so window captures take the whole desktop.
+// is not known to clients there: window captures let the user pick the window in the
+// desktop's dialog where the portal offers it, else take the whole desktop.
 class PortalPlatform : public Platform
 {
 public:

@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QEventLoop>
+#include <QRandomGenerator>
 #include <QTimer>
 
 const QString PortalRequest::Service = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -11,6 +12,11 @@ const QString PortalRequest::Path = QStringLiteral("/org/freedesktop/portal/desk
 namespace {
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 } // namespace
+
+QString PortalRequest::newToken()
+{
+    return QStringLiteral("vistrelle%1").arg(QRandomGenerator::global()->generate());
+}
 
 PortalRequest::PortalRequest(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), bus(bus)

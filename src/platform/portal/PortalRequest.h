@@ -29,6 +29,9 @@ public:
     // The bus's words when the call itself failed.
     QString error() const { return callError; }
 
+    // A fresh "handle_token" for the next call.
+    static QString newToken();
+
     static const QString Service; // "org.freedesktop.portal.Desktop"
     static const QString Path;    // "/org/freedesktop/portal/desktop"
 
