@@ -105,6 +105,10 @@
         <source>These hotkeys could not be registered, another program may be using them: %1. Choose other keys in the settings.</source>
         <translation>Не удалось назначить горячие клавиши, возможно, их занимает другая программа: %1. Выберите другие клавиши в настройках.</translation>
     </message>
+    <message>
+        <source>These hotkeys could not be registered: %1. %2</source>
+        <translation>Не удалось назначить горячие клавиши: %1. %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -356,6 +360,21 @@ open FILE...: загрузить файлы изображений.</translation
     </message>
 </context>
 <context>
+    <name>GlobalShortcuts</name>
+    <message>
+        <source>Capture fullscreen</source>
+        <translation>Снимок всего экрана</translation>
+    </message>
+    <message>
+        <source>Capture rectangle</source>
+        <translation>Снимок области</translation>
+    </message>
+    <message>
+        <source>Capture active window</source>
+        <translation>Снимок активного окна</translation>
+    </message>
+</context>
+<context>
     <name>HotkeyEditor</name>
     <message>
         <source>Edit Hotkey</source>
@@ -562,6 +581,25 @@ open FILE...: загрузить файлы изображений.</translation
     <message>
         <source>The desktop&apos;s screenshot could not be read.</source>
         <translation>Не удалось прочитать снимок экрана, сделанный рабочим столом.</translation>
+    </message>
+</context>
+<context>
+    <name>PortalHotkeys</name>
+    <message>
+        <source>The desktop offers no global shortcuts service (portal): %1</source>
+        <translation>Рабочий стол не предоставляет службу глобальных сочетаний клавиш (портал): %1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s global shortcuts service failed.</source>
+        <translation>Служба глобальных сочетаний клавиш рабочего стола дала сбой.</translation>
+    </message>
+    <message>
+        <source>The desktop did not allow them.</source>
+        <translation>Рабочий стол не разрешил их.</translation>
+    </message>
+    <message>
+        <source>The desktop did not bind them.</source>
+        <translation>Рабочий стол не назначил их.</translation>
     </message>
 </context>
 <context>

@@ -41,6 +41,14 @@
 
 namespace {
 const QString None = QStringLiteral("none");
+
+QString keyNames(const QList<QKeySequence> &sequences)
+{
+    QStringList names;
+    for (const QKeySequence &keys : sequences)
+        names.append(keys.toString(QKeySequence::NativeText));
+    return names.join(QStringLiteral(", "));
+}
 } // namespace
 
 AppCore::AppCore(QObject *parent) : QObject(parent)
@@ -76,14 +84,19 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     historyDb->open(AppPaths::dataDir() + QStringLiteral("/history.db"));
     hotkeys = new GlobalShortcuts(this, this);
     if (const QList<QKeySequence> refused = hotkeys->refused(); !refused.isEmpty()) {
-        QStringList names;
-        for (const QKeySequence &keys : refused)
-            names.append(keys.toString(QKeySequence::NativeText));
         notifyProblem(tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName()),
                       tr("These hotkeys could not be registered, another program may be using "
                          "them: %1. Choose other keys in the settings.")
-                          .arg(names.join(QStringLiteral(", "))));
+                          .arg(keyNames(refused)));
     }
+    // A desktop that binds hotkeys later (a Wayland desktop's portal) says no later.
+    connect(
+        hotkeys, &GlobalShortcuts::refusedLater, this,
+        [this](const QList<QKeySequence> &refused, const QString &reason) {
+            notifyProblem(
+                tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName()),
+                tr("These hotkeys could not be registered: %1. %2").arg(keyNames(refused), reason));
+        });
 
     registerMetaTypes();
 

@@ -6,6 +6,10 @@
 #include "platform/Platform.h"
 #include "plugins/Observers.h"
 
+#include <QTimer>
+
+#include <utility>
+
 const QString GlobalShortcuts::Fullscreen = QStringLiteral("Shortcuts/Fullscreen");
 const QString GlobalShortcuts::Rectangle = QStringLiteral("Shortcuts/Rectangle");
 const QString GlobalShortcuts::Window = QStringLiteral("Shortcuts/Window");
@@ -27,15 +31,46 @@ void GlobalShortcuts::load(const QString &key, const QString &defaultText)
                                       ? QKeySequence()
                                       : QKeySequence::fromString(text, QKeySequence::PortableText);
     GlobalHotkey *hotkey = nullptr;
-    if (!sequence.isEmpty() && sequence[0].toCombined() != 0) {
-        hotkey = new GlobalHotkey(this);
-        if (!hotkey->setShortcut(sequence)) {
-            delete hotkey;
-            hotkey = nullptr;
-        }
-    }
+    if (!sequence.isEmpty() && sequence[0].toCombined() != 0)
+        hotkey = registerHotkey(key, sequence);
     shortcuts.insert(key, hotkey);
     connectHotkey(key, hotkey);
+}
+
+GlobalHotkey *GlobalShortcuts::registerHotkey(const QString &key, const QKeySequence &sequence)
+{
+    refusals.remove(key);
+    auto *hotkey = new GlobalHotkey(this);
+    // Desktops that list the programs' shortcuts show these.
+    if (key == Fullscreen)
+        hotkey->setDescription(QStringLiteral("fullscreen"), tr("Capture fullscreen"));
+    else if (key == Rectangle)
+        hotkey->setDescription(QStringLiteral("rectangle"), tr("Capture rectangle"));
+    else if (key == Window)
+        hotkey->setDescription(QStringLiteral("window"), tr("Capture active window"));
+    if (!hotkey->setShortcut(sequence)) {
+        delete hotkey;
+        return nullptr;
+    }
+    connect(hotkey, &GlobalHotkey::refused, this,
+            [this, key, hotkey](const QString &reason) { onRefused(key, hotkey, reason); });
+    return hotkey;
+}
+
+void GlobalShortcuts::onRefused(const QString &key, GlobalHotkey *hotkey, const QString &reason)
+{
+    if (shortcuts.value(key) != hotkey)
+        return;
+    shortcuts.insert(key, nullptr);
+    refusals.insert(key, reason);
+    hotkey->deleteLater();
+    if (refusedNow.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const auto now = std::exchange(refusedNow, {});
+            for (auto it = now.cbegin(); it != now.cend(); ++it)
+                Q_EMIT refusedLater(it.value(), it.key());
+        });
+    refusedNow[reason].append(hotkey->shortcut());
 }
 
 void GlobalShortcuts::connectHotkey(const QString &key, GlobalHotkey *hotkey)
@@ -58,14 +93,8 @@ bool GlobalShortcuts::set(const QString &key, const QKeySequence &sequence)
     if (current && current->shortcut() == sequence)
         return true;
     delete current;
-    GlobalHotkey *hotkey = nullptr;
-    if (!sequence.isEmpty()) {
-        hotkey = new GlobalHotkey(this);
-        if (!hotkey->setShortcut(sequence)) {
-            delete hotkey;
-            hotkey = nullptr;
-        }
-    }
+    refusals.remove(key);
+    GlobalHotkey *hotkey = sequence.isEmpty() ? nullptr : registerHotkey(key, sequence);
     settings->setValue(key, sequence.toString(QKeySequence::PortableText));
     shortcuts.insert(key, hotkey);
     connectHotkey(key, hotkey);
@@ -78,6 +107,7 @@ bool GlobalShortcuts::disable(const QString &key, const QKeySequence &sequence)
         return false;
     delete shortcuts.value(key);
     shortcuts.insert(key, nullptr);
+    refusals.remove(key);
     settings->setValue(key, QLatin1Char('-') + sequence.toString(QKeySequence::PortableText));
     return true;
 }

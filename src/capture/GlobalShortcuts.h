@@ -32,6 +32,13 @@ public:
     // The switched-on hotkeys the system refused (another program holds them, mostly);
     // none on a system without global hotkeys.
     QList<QKeySequence> refused() const;
+    // Why the system turned the key's hotkey down after accepting it (a desktop that binds
+    // keys later); empty when it did not.
+    QString refusal(const QString &key) const { return refusals.value(key); }
+
+Q_SIGNALS:
+    // The system turned these hotkeys down after accepting them, for the reason given.
+    void refusedLater(const QList<QKeySequence> &sequences, const QString &reason);
 
 public Q_SLOTS:
     void grabRect();
@@ -40,11 +47,17 @@ public Q_SLOTS:
 
 private:
     void load(const QString &key, const QString &defaultText);
+    // Registers the sequence for the key; the hotkey, or null when the system refused it.
+    GlobalHotkey *registerHotkey(const QString &key, const QKeySequence &sequence);
     void connectHotkey(const QString &key, GlobalHotkey *hotkey);
+    void onRefused(const QString &key, GlobalHotkey *hotkey, const QString &reason);
     // Reports the use of the key's hotkey; false when none is registered.
     bool report(const QString &key, const QString &action);
 
     AppCore *core;
     ISettings *settings;
     QMap<QString, GlobalHotkey *> shortcuts;
+    QMap<QString, QString> refusals;
+    // Refusals of one answer, told together: reason → sequences.
+    QMap<QString, QList<QKeySequence>> refusedNow;
 };

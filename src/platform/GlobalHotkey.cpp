@@ -24,6 +24,12 @@ void GlobalHotkey::unregister()
     id = 0;
 }
 
+void GlobalHotkey::setDescription(const QString &name, const QString &description)
+{
+    this->name = name;
+    this->description = description;
+}
+
 bool GlobalHotkey::setShortcut(const QKeySequence &keys)
 {
     unregister();
@@ -31,6 +37,11 @@ bool GlobalHotkey::setShortcut(const QKeySequence &keys)
     if (keys.isEmpty() || !hotkeys)
         return false;
     id = hotkeys->add(keys[0], [this] { Q_EMIT activated(); });
+    if (id != 0)
+        hotkeys->describe(id, name, description, [this](const QString &reason) {
+            id = 0;
+            Q_EMIT refused(reason);
+        });
     if (id == 0)
         qCWarning(lcVistrelle).noquote()
             << "Global hotkey failed to register:" << keys.toString(QKeySequence::PortableText);

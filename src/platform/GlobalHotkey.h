@@ -16,6 +16,10 @@ public:
     GlobalHotkey(IHotkeys *hotkeys, QObject *parent = nullptr);
     ~GlobalHotkey() override; // unregisters
 
+    // A stable name and what the hotkey does, for desktops that list the programs'
+    // shortcuts; set before setShortcut().
+    void setDescription(const QString &name, const QString &description);
+
     // Registers the sequence (replacing any earlier one); false when the system refuses it
     // (another program holds it, or the key has no system equivalent).
     bool setShortcut(const QKeySequence &sequence);
@@ -24,11 +28,16 @@ public:
 
 Q_SIGNALS:
     void activated();
+    // The system turned the keys down after setShortcut() had accepted them (a desktop that
+    // binds keys later); the hotkey is no longer registered.
+    void refused(const QString &reason);
 
 private:
     void unregister();
 
     IHotkeys *hotkeys;
     QKeySequence sequence;
+    QString name;
+    QString description;
     int id = 0;
 };

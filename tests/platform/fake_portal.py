@@ -16,6 +16,13 @@ Background: RequestBackground answers with FAKE_PORTAL_BACKGROUND_RESPONSE (0 wh
 on success "autostart" is what was asked, unless FAKE_PORTAL_BACKGROUND_AUTOSTART=false
 (the desktop let the program run but would not start it). Logged as "background " and a
 JSON object of the options autostart, commandline and reason.
+
+GlobalShortcuts (no such interface when FAKE_SHORTCUTS=none): CreateSession answers with
+"session_handle"; BindShortcuts with FAKE_SHORTCUTS_RESPONSE (0 when unset) and, on
+success, "shortcuts": the bound set, less the ids listed in FAKE_SHORTCUTS_REFUSE
+(comma-separated). Logged as "bind <session> <id>=<preferred_trigger> ..." and, for a
+closed session, "close <session>". Tests press a bound shortcut with
+test.FakePortal.Activate(id), which emits Activated on the last bound session.
 """
 import json
 import os
@@ -87,7 +94,62 @@ class Background(dbus.service.Object):
         return self.answer(path, response, results)
 
 
-class Portal(Screenshot, Background):
+class Session(dbus.service.Object):
+    @dbus.service.method("org.freedesktop.portal.Session", in_signature="", out_signature="")
+    def Close(self):
+        log("close %s" % self.__dbus_object_path__)
+        self.remove_from_connection()
+
+
+SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+
+
+def shortcuts_offered():
+    return os.environ.get("FAKE_SHORTCUTS", "") != "none"
+
+
+class GlobalShortcuts(dbus.service.Object):
+    @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def CreateSession(self, options, sender):
+        if not shortcuts_offered():
+            raise dbus.exceptions.DBusException(
+                "no such interface", name="org.freedesktop.DBus.Error.UnknownMethod")
+        token, path = request_path(sender, options)
+        session = "%s/session/%s/%s" % (PATH, sender[1:].replace(".", "_"),
+                                        options["session_handle_token"])
+        self.requests.append(Session(self.bus, session))
+        # A string, though it names an object, as the portal sends it.
+        return self.answer(path, 0, {"session_handle": dbus.String(session)})
+
+    @dbus.service.method(SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def BindShortcuts(self, session, shortcuts, parent, options, sender):
+        token, path = request_path(sender, options)
+        log("bind %s %s" % (session, " ".join(
+            "%s=%s" % (sid, props.get("preferred_trigger", "")) for sid, props in shortcuts)))
+        response = int(os.environ.get("FAKE_SHORTCUTS_RESPONSE", "0"))
+        refused = os.environ.get("FAKE_SHORTCUTS_REFUSE", "").split(",")
+        results = {}
+        if response == 0:
+            self.shortcut_session = session
+            results["shortcuts"] = dbus.Array(
+                [(sid, {"description": props.get("description", ""),
+                        "trigger_description": props.get("preferred_trigger", "")})
+                 for sid, props in shortcuts if sid not in refused], signature="(sa{sv})")
+        return self.answer(path, response, results)
+
+    @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
+    def Activated(self, session, shortcut, timestamp, options):
+        pass
+
+    @dbus.service.method("test.FakePortal", in_signature="s", out_signature="")
+    def Activate(self, shortcut):
+        self.Activated(dbus.ObjectPath(self.shortcut_session), shortcut, dbus.UInt64(0),
+                       dbus.Dictionary({}, signature="sv"))
+
+
+class Portal(Screenshot, Background, GlobalShortcuts):
     """The portal object: one path serves every interface, as on a real desktop."""
 
     def __init__(self, bus):
@@ -95,6 +157,9 @@ class Portal(Screenshot, Background):
         self.bus = bus
         self.requests = []
         self.properties = {"org.freedesktop.portal.Background": {"version": dbus.UInt32(1)}}
+        self.shortcut_session = "/"
+        if shortcuts_offered():
+            self.properties[SHORTCUTS] = {"version": dbus.UInt32(2)}
         version = os.environ.get("FAKE_PORTAL_SCREENSHOT_VERSION", "2")
         if version:
             self.properties["org.freedesktop.portal.Screenshot"] = {

@@ -3,12 +3,16 @@
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
 #include "app/ImageItem.h"
+#include "capture/GlobalShortcuts.h"
 #include "capture/Grabber.h"
 #include "capture/RegionGrab.h"
+#include "platform/GlobalHotkey.h"
 #include "platform/portal/PortalAutostart.h"
 #include "platform/portal/PortalCapture.h"
+#include "platform/portal/PortalHotkeys.h"
 #include "platform/portal/PortalPlatform.h"
 #include "ui/SettingsPage.h"
+#include "ui/TrayIcon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
@@ -69,12 +74,24 @@ class TestPortal : public QObject
             20000);
     }
 
-    QStringList requests() const
+    // The logged requests, or those of one kind.
+    QStringList requests(const QString &kind = QString()) const
     {
         QFile log(path("requests.log"));
         if (!log.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        return kind.isEmpty() ? lines : lines.filter(QRegularExpression('^' + kind + ' '));
+    }
+
+    // Presses the desktop's shortcut `id` of the last bound session.
+    void activate(const QString &id)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop",
+                                                           "/org/freedesktop/portal/desktop",
+                                                           "test.FakePortal", "Activate");
+        call << id;
+        QCOMPARE(connection().call(call).type(), QDBusMessage::ReplyMessage);
     }
 
 private Q_SLOTS:
@@ -88,6 +105,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 20000);
         address = QString::fromUtf8(bus.readLine()).trimmed();
         QVERIFY(!address.isEmpty());
+        // The platform's own services talk to the session bus: this one.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
         // A Wayland session's grabber: no window bounds.
         Platform::setInstance(&wayland);
 
@@ -307,10 +326,112 @@ private Q_SLOTS:
     {
         PortalPlatform platform;
         QVERIFY(!platform.toolkitCaptureWorks());
-        QVERIFY(!platform.hotkeys());
         QVERIFY(!platform.windowBounds());
         std::unique_ptr<ICapture> capture(platform.createCapture());
         QVERIFY(dynamic_cast<PortalCapture *>(capture.get()));
+    }
+
+    void hotkeysBindAsOneSetAndFire()
+    {
+        QVERIFY(startPortal(0));
+        QVERIFY(PortalHotkeys::isOffered(connection()));
+        PortalHotkeys keys(connection());
+        QSignalSpy settled(&keys, &PortalHotkeys::settled);
+        IHotkeys *system = &keys;
+        GlobalHotkey rectangle(system), fullscreen(system), window(system);
+        rectangle.setDescription("rectangle", "Capture rectangle");
+        fullscreen.setDescription("fullscreen", "Capture fullscreen");
+        window.setDescription("window", "Capture active window");
+        QSignalSpy firedWindow(&window, &GlobalHotkey::activated);
+        QSignalSpy firedRectangle(&rectangle, &GlobalHotkey::activated);
+        QVERIFY(rectangle.setShortcut(QKeySequence("Print")));
+        QVERIFY(fullscreen.setShortcut(QKeySequence("Ctrl+Print")));
+        QVERIFY(window.setShortcut(QKeySequence("Alt+Print")));
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 20000);
+        // The stored keys go as preferred triggers, in one binding.
+        QStringList binds = requests("bind");
+        QCOMPARE(binds.size(), 1);
+        const QString firstSession = binds[0].section(' ', 1, 1);
+        QCOMPARE(binds[0].section(' ', 2),
+                 "rectangle=Print fullscreen=CTRL+Print window=ALT+Print");
+
+        activate("window");
+        QTRY_COMPARE_WITH_TIMEOUT(firedWindow.size(), 1, 20000);
+        QCOMPARE(firedRectangle.size(), 0);
+
+        // A changed key is bound with the others in a new session, which replaces the old.
+        QVERIFY(rectangle.setShortcut(QKeySequence("Shift+F9")));
+        QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, 20000);
+        binds = requests("bind");
+        QCOMPARE(binds.size(), 2);
+        QVERIFY(binds[1].section(' ', 1, 1) != firstSession);
+        QCOMPARE(binds[1].section(' ', 2),
+                 "fullscreen=CTRL+Print window=ALT+Print rectangle=SHIFT+F9");
+        QTRY_COMPARE_WITH_TIMEOUT(requests("close"), QStringList{"close " + firstSession}, 20000);
+        activate("rectangle");
+        QTRY_COMPARE_WITH_TIMEOUT(firedRectangle.size(), 1, 20000);
+        QCOMPARE(firedWindow.size(), 1);
+    }
+
+    void triggerNames_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("letter") << QKeySequence("Ctrl+Shift+A") << "CTRL+SHIFT+a";
+        QTest::newRow("logo") << QKeySequence("Meta+Alt+3") << "ALT+LOGO+3";
+        QTest::newRow("page") << QKeySequence("PgDown") << "Page_Down";
+        QTest::newRow("unnamed") << QKeySequence(Qt::Key_Launch0) << "";
+    }
+    void triggerNames()
+    {
+        QFETCH(QKeySequence, keys);
+        QTEST(PortalHotkeys::trigger(keys[0]), "trigger");
+    }
+
+    // What the user reads when the desktop turns the hotkeys down.
+    void refusedHotkeysEndInABalloon_data()
+    {
+        QTest::addColumn<QString>("knob");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("words"); // empty: no portal, so no hotkeys to refuse
+        QTest::newRow("denied") << "FAKE_SHORTCUTS_RESPONSE"
+                                << "1"
+                                << "These hotkeys could not be registered: Ctrl+Print, Print, "
+                                   "Alt+Print. The desktop did not allow them.";
+        QTest::newRow("one left out")
+            << "FAKE_SHORTCUTS_REFUSE"
+            << "window"
+            << "These hotkeys could not be registered: Alt+Print. The desktop did not bind them.";
+        QTest::newRow("no portal") << "FAKE_SHORTCUTS"
+                                   << "none"
+                                   << "";
+    }
+    void refusedHotkeysEndInABalloon()
+    {
+        QFETCH(QString, knob);
+        QFETCH(QString, value);
+        QFETCH(QString, words);
+        QVERIFY(startPortal(0, {{knob, value}}));
+        PortalPlatform platform; // on the session bus, the private one
+        Platform::setInstance(&platform);
+        const auto restore = qScopeGuard([this] { Platform::setInstance(&wayland); });
+        {
+            QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Statistics"), false);
+            ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
+        }
+        std::unique_ptr<AppCore> core(new AppCore);
+        const auto stop = qScopeGuard([&core] { core->stopServiceThread(); });
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 20000);
+        if (words.isEmpty()) {
+            QVERIFY(!platform.hotkeys());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(core->trayIcon()->lastMessage(), words, 20000);
+        QCOMPARE(core->trayIcon()->lastMessageKind(), int(TrayIcon::Problem));
+        QVERIFY(!core->shortcuts()->isRegistered(GlobalShortcuts::Window));
+        QVERIFY(core->shortcuts()->refusal(GlobalShortcuts::Window).startsWith("The desktop did"));
     }
 };
 

@@ -1,6 +1,11 @@
 #include "platform/portal/PortalPlatform.h"
 
 #include "platform/portal/PortalCapture.h"
+#include "platform/portal/PortalHotkeys.h"
+
+PortalPlatform::PortalPlatform() = default;
+
+PortalPlatform::~PortalPlatform() = default;
 
 QString PortalPlatform::name() const
 {
@@ -19,7 +24,12 @@ IWindowBounds *PortalPlatform::windowBounds()
 
 IHotkeys *PortalPlatform::hotkeys()
 {
-    // Key grabs do not reach a Wayland desktop; the desktop's own shortcut settings can
-    // run the program instead.
-    return nullptr;
+    // Key grabs do not reach a Wayland desktop; only its shortcut portal binds keys. Without
+    // it the desktop's own shortcut settings can run the program instead.
+    if (!keysAsked) {
+        keysAsked = true;
+        if (PortalHotkeys::isOffered())
+            keys = std::make_unique<PortalHotkeys>();
+    }
+    return keys.get();
 }

@@ -1,6 +1,8 @@
 #include "platform/portal/PortalRequest.h"
 
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -45,10 +47,7 @@ PortalRequest::Response PortalRequest::run(const QDBusMessage &call, const QStri
         callError = bus.lastError().message();
         return Unavailable;
     }
-    // ":1.42" → "1_42", as the portal names its request objects.
-    QString sender = bus.baseService();
-    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
-    watch(QStringLiteral("%1/request/%2/%3").arg(Path, sender, token));
+    watch(predictedPath(token));
 
     const QDBusReply<QDBusObjectPath> reply = bus.call(call, QDBus::Block, timeoutMs);
     if (!reply.isValid()) {
@@ -70,6 +69,55 @@ PortalRequest::Response PortalRequest::run(const QDBusMessage &call, const QStri
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     unwatch();
+    return outcome();
+}
+
+void PortalRequest::start(const QDBusMessage &call, const QString &token, int timeoutMs)
+{
+    if (!bus.isConnected()) {
+        callError = bus.lastError().message();
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT finished(Unavailable); }, Qt::QueuedConnection);
+        return;
+    }
+    watch(predictedPath(token));
+    auto *timeout = new QTimer(this);
+    timeout->setSingleShot(true);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), this);
+    // Exactly one finished(): whichever of the call's error, the answer or the timeout
+    // comes first.
+    auto finish = [this, timeout, watcher](Response response) {
+        timeout->stop();
+        watcher->disconnect(this);
+        disconnect(this, &PortalRequest::done, this, nullptr);
+        unwatch();
+        Q_EMIT finished(response);
+    };
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, finish](QDBusPendingCallWatcher *w) {
+                const QDBusPendingReply<QDBusObjectPath> reply = *w;
+                if (reply.isError()) {
+                    callError = reply.error().message();
+                    finish(Unavailable);
+                } else if (!answered && reply.value().path() != watched) {
+                    watch(reply.value().path());
+                }
+            });
+    connect(this, &PortalRequest::done, this, [this, finish] { finish(outcome()); });
+    connect(timeout, &QTimer::timeout, this, [finish] { finish(Failed); });
+    timeout->start(timeoutMs);
+}
+
+QString PortalRequest::predictedPath(const QString &token) const
+{
+    // ":1.42" → "1_42", as the portal names its request objects.
+    QString sender = bus.baseService();
+    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("%1/request/%2/%3").arg(Path, sender, token);
+}
+
+PortalRequest::Response PortalRequest::outcome() const
+{
     if (!answered)
         return Failed;
     return code == Success ? Success : code == Cancelled ? Cancelled : Failed;

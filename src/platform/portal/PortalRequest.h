@@ -25,6 +25,8 @@ public:
     // Sends the call (whose options carry `token` as "handle_token") and waits for the
     // answer, running the event loop; Unavailable when no portal answers the call.
     Response run(const QDBusMessage &call, const QString &token, int timeoutMs);
+    // Sends the call and returns at once; finished() tells the outcome, as run() would.
+    void start(const QDBusMessage &call, const QString &token, int timeoutMs);
     QVariantMap results() const { return answer; }
     // The bus's words when the call itself failed.
     QString error() const { return callError; }
@@ -37,6 +39,7 @@ public:
 
 Q_SIGNALS:
     void done();
+    void finished(PortalRequest::Response response);
 
 private Q_SLOTS:
     void onResponse(uint response, const QVariantMap &results);
@@ -44,6 +47,8 @@ private Q_SLOTS:
 private:
     bool watch(const QString &path);
     void unwatch();
+    QString predictedPath(const QString &token) const;
+    Response outcome() const;
 
     QDBusConnection bus;
     QString watched;
