@@ -373,6 +373,10 @@ open FILE...: загрузить файлы изображений.</translation
         <source>Capture active window</source>
         <translation>Снимок активного окна</translation>
     </message>
+    <message>
+        <source>This desktop lets no program register global hotkeys. To capture with a key, bind it in the desktop&apos;s keyboard settings to one of the commands &quot;vistrelle capture region&quot;, &quot;vistrelle capture full&quot; or &quot;vistrelle capture window&quot;.</source>
+        <translation>Этот рабочий стол не позволяет программам назначать глобальные горячие клавиши. Чтобы делать снимки клавишей, назначьте её в настройках клавиатуры рабочего стола одной из команд &quot;vistrelle capture region&quot;, &quot;vistrelle capture full&quot; или &quot;vistrelle capture window&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>HotkeyEditor</name>
@@ -442,6 +446,10 @@ open FILE...: загрузить файлы изображений.</translation
     <message>
         <source>These keys could not be registered: another program may be using them. Choose other keys.</source>
         <translation>Не удалось назначить эти клавиши: возможно, их занимает другая программа. Выберите другие.</translation>
+    </message>
+    <message>
+        <source>The desktop refused these keys: %1</source>
+        <translation>Рабочий стол отклонил эти клавиши: %1</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,13 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
                          "them: %1. Choose other keys in the settings.")
                           .arg(keyNames(refused)));
     }
+    // Told once: nothing in the program can change it, the desktop's own settings can.
+    const QString hintShown = QStringLiteral("Shortcuts/DesktopHintShown");
+    if (!GlobalShortcuts::systemHasHotkeys() && !store->value(hintShown).toBool()) {
+        notifyProblem(tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName()),
+                      GlobalShortcuts::desktopShortcutHint());
+        store->setValue(hintShown, true);
+    }
     // A desktop that binds hotkeys later (a Wayland desktop's portal) says no later.
     connect(
         hotkeys, &GlobalShortcuts::refusedLater, this,

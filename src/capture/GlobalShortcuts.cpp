@@ -122,11 +122,24 @@ QKeySequence GlobalShortcuts::sequenceOf(const QString &key) const
     return QKeySequence::fromString(text, QKeySequence::PortableText);
 }
 
+bool GlobalShortcuts::systemHasHotkeys()
+{
+    return Platform::instance()->hotkeys() != nullptr;
+}
+
+QString GlobalShortcuts::desktopShortcutHint()
+{
+    return tr("This desktop lets no program register global hotkeys. To capture with a key, "
+              "bind it in the desktop's keyboard settings to one of the commands "
+              "\"vistrelle capture region\", \"vistrelle capture full\" or "
+              "\"vistrelle capture window\".");
+}
+
 QList<QKeySequence> GlobalShortcuts::refused() const
 {
     QList<QKeySequence> result;
     // A system without global hotkeys refuses nothing: it was never asked.
-    if (!Platform::instance()->hotkeys())
+    if (!systemHasHotkeys())
         return result;
     for (const QString &key : {Rectangle, Fullscreen, Window}) {
         const QString text = settings->value(key).toString();

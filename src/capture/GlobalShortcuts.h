@@ -35,6 +35,11 @@ public:
     // Why the system turned the key's hotkey down after accepting it (a desktop that binds
     // keys later); empty when it did not.
     QString refusal(const QString &key) const { return refusals.value(key); }
+    // Whether the system lets programs register global hotkeys at all (a Wayland desktop
+    // without the shortcut portal does not).
+    static bool systemHasHotkeys();
+    // How to capture with a key where the system has no global hotkeys.
+    static QString desktopShortcutHint();
 
 Q_SIGNALS:
     // The system turned these hotkeys down after accepting them, for the reason given.

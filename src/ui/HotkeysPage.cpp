@@ -20,9 +20,16 @@ HotkeysPage::HotkeysPage(AppCore *core, QWidget *parent) : QWidget(parent), core
 {
     setObjectName(QStringLiteral("HotkeysPage"));
     title = new QLabel(this);
+    hint = new QLabel(this);
+    hint->setObjectName(QStringLiteral("desktopHint"));
+    hint->setWordWrap(true);
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const bool keyless = !GlobalShortcuts::systemHasHotkeys();
+    hint->setVisible(keyless);
     auto *layout = new QGridLayout(this);
     layout->addWidget(title, 0, 0, 1, 2);
-    int line = 1;
+    layout->addWidget(hint, 1, 0, 1, 2);
+    int line = 2;
     for (const QString &id : Order) {
         Row row{new QCheckBox(this), new QPushButton(this), new QLabel(this)};
         row.box->setProperty("id", id);
@@ -37,7 +44,12 @@ HotkeysPage::HotkeysPage(AppCore *core, QWidget *parent) : QWidget(parent), core
         rows.insert(id, row);
         connect(row.box, &QCheckBox::clicked, this, &HotkeysPage::onClicked);
         connect(row.button, &QPushButton::clicked, this, &HotkeysPage::edit);
+        // Nothing to switch on where nothing can be registered.
+        row.box->setEnabled(!keyless);
+        row.button->setEnabled(!keyless);
     }
+    // A desktop that binds keys later may refuse them while the page is open.
+    connect(core->shortcuts(), &GlobalShortcuts::refusedLater, this, &HotkeysPage::retranslateUi);
     layout->setColumnStretch(0, 1);
     layout->setRowStretch(line, 1);
     retranslateUi();
@@ -53,7 +65,13 @@ void HotkeysPage::updateRow(const QString &id)
     row.button->setText(text.isEmpty() ? tr("None") : text);
     // Switched on in the settings, yet not registered: the system refused the keys.
     const bool switchedOn = !core->settings()->value(id).toString().startsWith(QLatin1Char('-'));
-    const bool refused = switchedOn && !text.isEmpty() && !registered;
+    const bool refused =
+        switchedOn && !text.isEmpty() && !registered && GlobalShortcuts::systemHasHotkeys();
+    const QString reason = shortcuts->refusal(id);
+    row.error->setText(reason.isEmpty()
+                           ? tr("These keys could not be registered: another program may be "
+                                "using them. Choose other keys.")
+                           : tr("The desktop refused these keys: %1").arg(reason));
     if (refused != row.error->isVisibleTo(this)) {
         row.error->setVisible(refused);
         Q_EMIT adjustSizeRequest();
@@ -92,14 +110,12 @@ void HotkeysPage::onChanged(const QString &id, const QKeySequence &shortcut)
 void HotkeysPage::retranslateUi()
 {
     title->setText(QStringLiteral("<b>") + tr("Global shortcuts") + QStringLiteral("</b>"));
+    hint->setText(GlobalShortcuts::desktopShortcutHint());
     rows[GlobalShortcuts::Rectangle].box->setText(tr("Capture rectangle"));
     rows[GlobalShortcuts::Fullscreen].box->setText(tr("Capture fullscreen"));
     rows[GlobalShortcuts::Window].box->setText(tr("Capture active window"));
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        it->error->setText(tr("These keys could not be registered: another program may be "
-                              "using them. Choose other keys."));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         updateRow(it.key());
-    }
 }
 
 void HotkeysPage::changeEvent(QEvent *event)

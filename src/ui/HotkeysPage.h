@@ -42,5 +42,7 @@ private:
 
     AppCore *core;
     QLabel *title;
+    // How to bind the desktop's own keys, where the system has no global hotkeys.
+    QLabel *hint;
     QMap<QString, Row> rows;
 };

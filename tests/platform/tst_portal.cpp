@@ -11,6 +11,7 @@
 #include "platform/portal/PortalCapture.h"
 #include "platform/portal/PortalHotkeys.h"
 #include "platform/portal/PortalPlatform.h"
+#include "ui/HotkeysPage.h"
 #include "ui/SettingsPage.h"
 #include "ui/TrayIcon.h"
 
@@ -388,12 +389,13 @@ private Q_SLOTS:
         QTEST(PortalHotkeys::trigger(keys[0]), "trigger");
     }
 
-    // What the user reads when the desktop turns the hotkeys down.
-    void refusedHotkeysEndInABalloon_data()
+    // What the user reads when the desktop turns the hotkeys down or has no portal for them:
+    // a balloon, and the settings page.
+    void refusedOrMissingHotkeysAreSaid_data()
     {
         QTest::addColumn<QString>("knob");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("words"); // empty: no portal, so no hotkeys to refuse
+        QTest::addColumn<QString>("words");
         QTest::newRow("denied") << "FAKE_SHORTCUTS_RESPONSE"
                                 << "1"
                                 << "These hotkeys could not be registered: Ctrl+Print, Print, "
@@ -404,17 +406,23 @@ private Q_SLOTS:
             << "These hotkeys could not be registered: Alt+Print. The desktop did not bind them.";
         QTest::newRow("no portal") << "FAKE_SHORTCUTS"
                                    << "none"
-                                   << "";
+                                   << "This desktop lets no program register global hotkeys. To "
+                                      "capture with a key, bind it in the desktop's keyboard "
+                                      "settings to one of the commands \"vistrelle capture "
+                                      "region\", \"vistrelle capture full\" or \"vistrelle "
+                                      "capture window\".";
     }
-    void refusedHotkeysEndInABalloon()
+    void refusedOrMissingHotkeysAreSaid()
     {
         QFETCH(QString, knob);
         QFETCH(QString, value);
         QFETCH(QString, words);
+        const bool offered = value != "none";
         QVERIFY(startPortal(0, {{knob, value}}));
         PortalPlatform platform; // on the session bus, the private one
         Platform::setInstance(&platform);
         const auto restore = qScopeGuard([this] { Platform::setInstance(&wayland); });
+        QFile::remove(AppPaths::settingsFile());
         {
             QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("FirstRun"), false);
@@ -423,15 +431,36 @@ private Q_SLOTS:
         }
         std::unique_ptr<AppCore> core(new AppCore);
         const auto stop = qScopeGuard([&core] { core->stopServiceThread(); });
+        QCOMPARE(bool(platform.hotkeys()), offered);
         QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 20000);
-        if (words.isEmpty()) {
-            QVERIFY(!platform.hotkeys());
-            return;
-        }
         QTRY_COMPARE_WITH_TIMEOUT(core->trayIcon()->lastMessage(), words, 20000);
         QCOMPARE(core->trayIcon()->lastMessageKind(), int(TrayIcon::Problem));
-        QVERIFY(!core->shortcuts()->isRegistered(GlobalShortcuts::Window));
-        QVERIFY(core->shortcuts()->refusal(GlobalShortcuts::Window).startsWith("The desktop did"));
+
+        HotkeysPage page(core.get());
+        page.show();
+        auto *hint = page.findChild<QLabel *>("desktopHint");
+        QCOMPARE(hint->isVisible(), !offered);
+        QCOMPARE(hint->text(), offered ? hint->text() : words);
+        const auto errors = page.findChildren<QLabel *>("errorLabel");
+        QCOMPARE(errors.size(), 3);
+        // Rectangle, full screen, window: the window's keys were refused in every case.
+        QCOMPARE(errors[2]->isVisible(), offered);
+        if (offered)
+            QVERIFY2(
+                errors[2]->text().startsWith("The desktop refused these keys: The desktop did"),
+                qPrintable(errors[2]->text()));
+        for (QCheckBox *box : page.findChildren<QCheckBox *>())
+            QCOMPARE(box->isEnabled(), offered);
+        if (offered)
+            return;
+
+        // Said once: the desktop's own settings are where it changes.
+        page.close();
+        core->stopServiceThread();
+        core.reset();
+        core.reset(new AppCore);
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 20000);
+        QCOMPARE(core->trayIcon()->lastMessage(), QString());
     }
 };
 
