@@ -1,4 +1,5 @@
 #include "FakePlatform.h"
+#include "FakePortalService.h"
 
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
@@ -39,60 +40,22 @@ class TestPortal : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
-    QProcess bus;
-    QProcess portal;
-    QString address;
+    FakePortalService fake{dir.path()};
     QImage picture;
     PortalPlatform wayland;
 
     QString path(const QString &name) const { return dir.filePath(name); }
-
-    QDBusConnection connection() { return QDBusConnection::connectToBus(address, "test"); }
+    QDBusConnection connection() { return fake.connection(); }
+    QStringList requests(const QString &kind = QString()) const { return fake.requests(kind); }
+    void activate(const QString &id) { QVERIFY(fake.activate(id)); }
 
     // A fresh portal and an empty log; `extra` sets more of the fake's variables.
     bool startPortal(int response, const QMap<QString, QString> &extra = {})
     {
-        portal.kill();
-        portal.waitForFinished();
-        QFile::remove(path("requests.log"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-        env.insert("FAKE_PORTAL_RESPONSE", QString::number(response));
-        env.insert("FAKE_PORTAL_IMAGE", path("desktop.png"));
-        env.insert("FAKE_PORTAL_DIR", path("portal"));
-        env.insert("FAKE_PORTAL_LOG", path("requests.log"));
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            env.insert(it.key(), it.value());
-        portal.setProcessEnvironment(env);
-        portal.start(QStringLiteral(FAKE_PORTAL_PYTHON), {QStringLiteral(FAKE_PORTAL)});
-        if (!portal.waitForStarted())
-            return false;
-        QDBusConnection c = connection();
-        return QTest::qWaitFor(
-            [&] {
-                return c.interface()->isServiceRegistered("org.freedesktop.portal.Desktop").value();
-            },
-            20000);
-    }
-
-    // The logged requests, or those of one kind.
-    QStringList requests(const QString &kind = QString()) const
-    {
-        QFile log(path("requests.log"));
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-        return kind.isEmpty() ? lines : lines.filter(QRegularExpression('^' + kind + ' '));
-    }
-
-    // Presses the desktop's shortcut `id` of the last bound session.
-    void activate(const QString &id)
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop",
-                                                           "/org/freedesktop/portal/desktop",
-                                                           "test.FakePortal", "Activate");
-        call << id;
-        QCOMPARE(connection().call(call).type(), QDBusMessage::ReplyMessage);
+        QMap<QString, QString> env{{"FAKE_PORTAL_RESPONSE", QString::number(response)},
+                                   {"FAKE_PORTAL_IMAGE", path("desktop.png")}};
+        env.insert(extra);
+        return fake.start(env);
     }
 
 private Q_SLOTS:
@@ -100,14 +63,9 @@ private Q_SLOTS:
     {
         QVERIFY(dir.isValid());
         qputenv("VISTRELLE_HOME", dir.path().toUtf8());
-        QDir(dir.path()).mkdir("portal");
-        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        QVERIFY(bus.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 20000);
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        QVERIFY(!address.isEmpty());
+        QVERIFY(fake.startBus());
         // The platform's own services talk to the session bus: this one.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", fake.address().toUtf8());
         // A Wayland session's grabber: no window bounds.
         Platform::setInstance(&wayland);
 
@@ -120,15 +78,7 @@ private Q_SLOTS:
                 picture.setPixel(x, y, qRgb(200, 120, 20));
         QVERIFY(picture.save(path("desktop.png")));
     }
-    void cleanupTestCase()
-    {
-        Platform::setInstance(nullptr);
-        QDBusConnection::disconnectFromBus("test");
-        portal.kill();
-        portal.waitForFinished();
-        bus.kill();
-        bus.waitForFinished();
-    }
+    void cleanupTestCase() { Platform::setInstance(nullptr); }
 
     void screenshotGivesThePortalsPixels()
     {
@@ -167,8 +117,7 @@ private Q_SLOTS:
         if (response >= 0) {
             QVERIFY(startPortal(response));
         } else {
-            portal.kill();
-            portal.waitForFinished();
+            fake.stop();
             QFile::remove(path("requests.log"));
         }
         // The grabber of a Wayland session: the portal only, no toolkit grab to fall to.
@@ -259,8 +208,7 @@ private Q_SLOTS:
             QVERIFY(startPortal(0, {{"FAKE_PORTAL_BACKGROUND_RESPONSE", QString::number(response)},
                                     {"FAKE_PORTAL_BACKGROUND_AUTOSTART", autostart}}));
         } else {
-            portal.kill();
-            portal.waitForFinished();
+            fake.stop();
             QFile::remove(path("requests.log"));
         }
         QFile::remove(path("autostart.ini"));

@@ -53,9 +53,12 @@ PortalHotkeys::PortalHotkeys(const QDBusConnection &bus, QObject *parent)
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    this->bus.connect(PortalRequest::Service, PortalRequest::Path, Interface,
-                      QStringLiteral("Activated"), this,
-                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    // The slot is found by its types' names, known only once registered.
+    qRegisterMetaType<QDBusObjectPath>();
+    if (!this->bus.connect(PortalRequest::Service, PortalRequest::Path, Interface,
+                           QStringLiteral("Activated"), this,
+                           SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap))))
+        qCWarning(lcVistrelle) << "Desktop shortcuts cannot be heard:" << this->bus.lastError();
 }
 
 PortalHotkeys::~PortalHotkeys()
@@ -273,6 +276,7 @@ void PortalHotkeys::finishRound(const QString &handle)
     if (session != handle)
         close(session);
     session = handle;
+    qCDebug(lcVistrelle) << "Desktop shortcuts bound in session" << handle;
     binding = false;
     round.clear();
     Q_EMIT settled();
@@ -309,6 +313,7 @@ void PortalHotkeys::onActivated(const QDBusObjectPath &from, const QString &shor
 {
     Q_UNUSED(timestamp)
     Q_UNUSED(options)
+    qCDebug(lcVistrelle) << "Desktop shortcut" << shortcut << "of session" << from.path();
     if (session.isEmpty() || from.path() != session)
         return;
     for (const Entry &entry : std::as_const(entries)) {

@@ -1,0 +1,89 @@
+#include "FakePortalService.h"
+#include "ProgramRunner.h"
+#include "XTestMain.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+// The real program in a Wayland session, where only the desktop's portals reach the screen
+// and the keys: an X server stands in for the display, the fake portal for the desktop.
+class TestWaylandProgram : public QObject
+{
+    Q_OBJECT
+
+    XServer &server;
+
+public:
+    explicit TestWaylandProgram(XServer &server) : server(server) {}
+
+private Q_SLOTS:
+    void desktopShortcutCapturesThePortalsPicture()
+    {
+        QTemporaryDir dir;
+        FakePortalService fake(dir.path());
+        QVERIFY(fake.startBus());
+        // The portal's desktop, unlike anything the X server shows.
+        QImage desktop(QGuiApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+        desktop.fill(qRgb(30, 140, 200));
+        for (int y = 0; y < desktop.height() / 3; ++y)
+            for (int x = 0; x < desktop.width() / 4; ++x)
+                desktop.setPixel(x, y, qRgb(240, 200, 10));
+        QVERIFY(desktop.save(fake.path("desktop.png")));
+        QVERIFY(fake.start({{"FAKE_PORTAL_IMAGE", fake.path("desktop.png")}}));
+
+        ProgramRunner runner(server);
+        runner.setEnv("VISTRELLE_SESSION", "wayland");
+        runner.setEnv("DBUS_SESSION_BUS_ADDRESS", fake.address());
+        {
+            QSettings ini(runner.home() + "/vistrelle.ini", QSettings::IniFormat);
+            ini.setValue("Provider", "none");
+            ini.setValue("Editor", false);
+            ini.setValue("Shortcuts/Fullscreen", "Ctrl+F7");
+        }
+        // Its output, debug lines included, tells why should nothing be kept.
+        runner.setKeepOutput(true);
+        runner.setEnv("QT_LOGGING_RULES", "vistrelle.debug=true");
+        QProcess *program = runner.start();
+
+        // The stored keys are the preferred ones of one binding.
+        QTRY_COMPARE_WITH_TIMEOUT(fake.requests("bind").size(), 1, 30000);
+        const QString bind = fake.requests("bind").first();
+        QVERIFY2(bind.endsWith(" fullscreen=CTRL+F7 rectangle=Print window=ALT+Print"),
+                 qPrintable(bind));
+
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(runner.home() + "/history.db");
+        QVERIFY(db.open());
+        const auto kept = [&db] {
+            QSqlQuery q(db);
+            return q.exec("SELECT file FROM uploads ORDER BY id") && q.next()
+                       ? q.value(0).toString()
+                       : QString();
+        };
+        // The desktop presses the shortcut. The program hears it once its binding has been
+        // answered, which the test cannot see: it presses again until a capture is kept.
+        for (int press = 0; press < 20 && kept().isEmpty(); ++press) {
+            QVERIFY(fake.activate("fullscreen"));
+            if (QTest::qWaitFor([&] { return !kept().isEmpty(); }, 3000))
+                break;
+        }
+        QVERIFY2(!kept().isEmpty(), qPrintable(fake.requests().join("\n") + program->readAll()));
+        QCOMPARE(QImage(kept()).convertToFormat(QImage::Format_RGB32), desktop);
+        QVERIFY(fake.requests("screenshot").first().startsWith("screenshot interactive=False "));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("check");
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runOnXServer<TestWaylandProgram>(argc, argv, XServer::Options());
+}
+
+#include "tst_waylandprogram.moc"
