@@ -358,6 +358,14 @@ open FILE...: загрузить файлы изображений.</translation
         <source>Properties</source>
         <translation>Свойства</translation>
     </message>
+    <message>
+        <source>%1 - Not saved</source>
+        <translation>%1 - Не сохранено</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>GlobalShortcuts</name>

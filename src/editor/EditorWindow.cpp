@@ -24,6 +24,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -475,6 +476,15 @@ void EditorWindow::saveAs()
     const QImage image = editorScene->renderToPixmap(true).toImage();
     auto *task = new SaveTask(ChatId::make('u', fileName.toUtf8()), image, fileName, QByteArray(),
                               QSize(-1, -1));
+    // The editor may be closed by the time the disk answers; the core outlives it.
+    IVistrelle *owner = core;
+    connect(
+        task, &SaveTask::written, qApp, [owner](ChatId, const QString &file, const QString &error) {
+            if (!error.isEmpty())
+                owner->showMessage(
+                    tr("%1 - Not saved").arg(QCoreApplication::applicationName()),
+                    tr("%1 could not be written: %2").arg(QDir::toNativeSeparators(file), error));
+        });
     Q_EMIT taskCreated(task);
 }
 

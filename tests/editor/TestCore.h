@@ -3,9 +3,11 @@
 #include "app/IVistrelle.h"
 #include "app/Settings.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
-// The core as the editor's windows see it: a settings file of its own and nothing else.
+// The core as the editor's windows see it: a settings file of its own and the messages it
+// was asked to show.
 class TestCore : public IVistrelle
 {
 public:
@@ -18,7 +20,12 @@ public:
     ISettings *settings() override { return &store; }
     ITranslation *translation() override { return nullptr; }
     QString edition() override { return QString(); }
+    void showMessage(const QString &title, const QString &text) override
+    {
+        messages << title + QLatin1Char('\n') + text;
+    }
 
     QTemporaryDir dir;
     Settings store;
+    QStringList messages;
 };

@@ -80,6 +80,23 @@ class TestEditorWindow : public QObject
     QRgb shown() const { return window->colorButton()->color(); }
     QVariant setting(const QString &key) const { return core->store.value(key); }
 
+    // Answers the next file dialog with the chosen path, noting what it proposed.
+    void answerSaveDialog(QTimer &answer, const QString &chosen, QString *proposed = nullptr)
+    {
+        connect(&answer, &QTimer::timeout, this, [&answer, chosen, proposed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            if (proposed)
+                *proposed = dialog->directory().filePath(
+                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text());
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        answer.start(10);
+    }
+
     void open(const QVariantMap &settings = {})
     {
         for (auto it = settings.begin(); it != settings.end(); ++it)
@@ -361,17 +378,7 @@ private Q_SLOTS:
         const QString chosen = target.filePath(QStringLiteral("sub/picked.png"));
         QDir().mkpath(target.filePath(QStringLiteral("sub")));
         QTimer answer;
-        connect(&answer, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answer.stop();
-            proposed = dialog->directory().filePath(
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text());
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        answer.start(10);
+        answerSaveDialog(answer, chosen, &proposed);
         key(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(proposed, target.filePath(QStringLiteral("2026-12-15_10-00-00.png")));
         QCOMPARE(setting(QStringLiteral("LastSaveDir")).toString(), target.filePath("sub"));
@@ -396,6 +403,26 @@ private Q_SLOTS:
         answer.start(10);
         window->saveAction()->trigger();
         QCOMPARE(tasks.size(), 1);
+    }
+
+    void saveAsFailureIsSaid()
+    {
+        // A folder no one may create files in, root included.
+        const QString chosen = QStringLiteral("/proc/picked.png");
+        open();
+        QList<QRunnable *> tasks;
+        connect(window, &EditorWindow::taskCreated, this, [&](QRunnable *task) { tasks << task; });
+        QTimer answer;
+        answerSaveDialog(answer, chosen);
+        window->saveAction()->trigger();
+        QCOMPARE(tasks.size(), 1);
+        // Closed before the disk answers: the words must still reach the user.
+        window->close();
+        QThreadPool::globalInstance()->start(tasks.first());
+        QTRY_COMPARE_WITH_TIMEOUT(core->messages.size(), 1, 20000);
+        QVERIFY2(core->messages.first().contains(QDir::toNativeSeparators(chosen)),
+                 qPrintable(core->messages.first()));
+        QVERIFY(!QFile::exists(chosen));
     }
 
     void copyPutsThePictureOnTheClipboard()
