@@ -35,7 +35,9 @@ void SaveTask::run()
     // disk ever leaves a partial copy under that name.
     QSaveFile file(fileName);
     QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a short write shows here: a buffered one would only fail when the
+    // file is committed, and the toolkit then renames the partial file into place anyway.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = file.errorString();
     } else if (file.write(body) != body.size()) {
         error = file.errorString();

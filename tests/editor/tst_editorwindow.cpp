@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestCore.h"
 
 #include "app/ImageItem.h"
@@ -91,7 +92,9 @@ class TestEditorWindow : public QObject
             if (proposed)
                 *proposed = dialog->directory().filePath(
                     dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text());
-            dialog->selectFile(chosen);
+            // Typed as a whole path: selectFile() races with the dialog's listing of its
+            // folder and may leave the proposed name in place.
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(chosen);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         answer.start(10);
@@ -407,8 +410,8 @@ private Q_SLOTS:
 
     void saveAsFailureIsSaid()
     {
-        // A folder no one may create files in, root included.
-        const QString chosen = QStringLiteral("/proc/picked.png");
+        QTemporaryDir target;
+        const QString chosen = target.filePath(QStringLiteral("picked.png"));
         open();
         QList<QRunnable *> tasks;
         connect(window, &EditorWindow::taskCreated, this, [&](QRunnable *task) { tasks << task; });
@@ -418,8 +421,12 @@ private Q_SLOTS:
         QCOMPARE(tasks.size(), 1);
         // Closed before the disk answers: the words must still reach the user.
         window->close();
-        QThreadPool::globalInstance()->start(tasks.first());
-        QTRY_COMPARE_WITH_TIMEOUT(core->messages.size(), 1, 20000);
+        {
+            // A disk that takes 100 bytes, root included.
+            const FileSizeLimit full(100);
+            QThreadPool::globalInstance()->start(tasks.first());
+            QTRY_COMPARE_WITH_TIMEOUT(core->messages.size(), 1, 20000);
+        }
         QVERIFY2(core->messages.first().contains(QDir::toNativeSeparators(chosen)),
                  qPrintable(core->messages.first()));
         QVERIFY(!QFile::exists(chosen));

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "app/MetaTypes.h"
 #include "pipeline/SaveTask.h"
 
@@ -10,35 +11,7 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-// Limits the size of files this process writes while it lives; -1 leaves it alone.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        if (bytes < 0)
-            return;
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = rlim_t(bytes);
-        active = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (active)
-            setrlimit(RLIMIT_FSIZE, &old);
-    }
-
-private:
-    rlimit old{};
-    bool active = false;
-};
-
 QImage pattern(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -166,20 +139,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("room");
-        QTest::newRow("disk fills up") << QStringLiteral("full/shot.png") << qint64(64 * 1024);
+        QTest::addColumn<int>("size");
+        QTest::newRow("disk fills up")
+            << QStringLiteral("full/shot.png") << qint64(64 * 1024) << 512 * 1024;
+        // Small enough to sit in a write buffer until the file is closed.
+        QTest::newRow("disk fills up, small copy")
+            << QStringLiteral("full/small.png") << qint64(100) << 2000;
         QTest::newRow("folder cannot be made")
-            << QStringLiteral("plain-file/shot.png") << qint64(-1);
+            << QStringLiteral("plain-file/shot.png") << qint64(-1) << 512 * 1024;
     }
     void fullDiskLeavesNoPartialCopy()
     {
         QFETCH(QString, name);
         QFETCH(qint64, room);
+        QFETCH(int, size);
         QFile blocker(dir.filePath(QStringLiteral("plain-file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString file = dir.filePath(name);
         QDir().mkpath(QFileInfo(file).absolutePath());
-        const QByteArray body(512 * 1024, 'x');
+        const QByteArray body(size, 'x');
         const ChatId id = ChatId::objectId();
         QList<QVariant> written;
         {
