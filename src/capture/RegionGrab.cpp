@@ -209,19 +209,35 @@ void RegionGrab::init()
         frozen.setDevicePixelRatio(1);
     }
     const QScreen *primary = QGuiApplication::primaryScreen();
-    ratio = primary ? primary->devicePixelRatio() : 1.0;
     // Everything inside is worked out in device pixels, the picture's own; the window is
-    // placed in the toolkit's logical pixels, which are device pixels over the ratio.
+    // placed in the toolkit's logical pixels, which are device pixels over the ratio of the
+    // screen the window belongs to. One window covers screens of every ratio that way.
     QRect desktop = QGuiApplication::screens().size() < 2 ? QRect(QPoint(0, 0), frozen.size())
                                                           : Grabber::virtualDesktop();
+    const QScreen *origin = primary;
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (Grabber::deviceGeometry(screen).contains(desktop.topLeft()))
+            origin = screen;
+    ratio = origin ? origin->devicePixelRatio() : 1.0;
+    // Without a picture the window still has to cover the screen, so it can be cancelled.
+    if (desktop.isEmpty() && primary) {
+        ratio = primary->devicePixelRatio();
+        setGeometry(primary->geometry());
+    } else {
+        // The toolkit settles the window's screen from its logical place, which depends on
+        // the ratio assumed: follow it once if it chose another screen.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            setGeometry(QRect(desktop.topLeft(), (QSizeF(desktop.size()) / ratio).toSize()));
+            winId();
+            const qreal actual = windowHandle()->devicePixelRatio();
+            if (qFuzzyCompare(actual, ratio))
+                break;
+            ratio = actual;
+        }
+    }
     labelFont = QToolTip::font();
     labelFont.setPixelSize(qMax(1, qRound(QFontInfo(labelFont).pixelSize() * ratio)));
     handleSize = qRound(DefaultHandleSize * ratio);
-    // Without a picture the window still has to cover the screen, so it can be cancelled.
-    if (desktop.isEmpty() && primary)
-        setGeometry(primary->geometry());
-    else
-        setGeometry(QRect(desktop.topLeft(), (QSizeF(desktop.size()) / ratio).toSize()));
     setCursor(Qt::CrossCursor);
     show();
     raise();

@@ -102,7 +102,8 @@ bool XServer::start(const Options &options)
             int exitCode = -1;
             run(QStringLiteral("xrandr"),
                 {QStringLiteral("--setmonitor"),
-                 (i == 0 ? QStringLiteral("*XVFB-%1") : QStringLiteral("XVFB-%1")).arg(i),
+                 (i == options.primary ? QStringLiteral("*XVFB-%1") : QStringLiteral("XVFB-%1"))
+                     .arg(i),
                  QStringLiteral("%1/%2x%3/%4+%5+0")
                      .arg(size.width())
                      .arg(size.width() * 254 / 960)

@@ -22,6 +22,8 @@ public:
         // Several screens as one desktop, side by side from the left and aligned at the top
         // (RandR monitors of one Xvfb screen).
         bool xinerama = false;
+        // Which of them is the primary one.
+        int primary = 0;
         bool windowManager = true;
         bool tray = true;
     };
