@@ -10,6 +10,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -78,20 +79,18 @@ PngEncoder *sharedEncoder = nullptr;
 
 struct PngEncoder::Strip
 {
-    libdeflate_compressor *compressor = nullptr;
     Scratch filtered;
     Scratch compressed;
     int firstRow = 0;
     int rows = 0;
     size_t size = 0; // bytes of compressed data
     uLong adler = 1;
-
-    ~Strip()
-    {
-        if (compressor)
-            libdeflate_free_compressor(compressor);
-    }
 };
+
+void PngEncoder::FreeCompressor::operator()(libdeflate_compressor *compressor) const
+{
+    libdeflate_free_compressor(compressor);
+}
 
 PngEncoder::PngEncoder(int level) : level(level) {}
 
@@ -105,17 +104,17 @@ void PngEncoder::setMaxStrips(int strips)
 void PngEncoder::releaseMemory()
 {
     strips.clear();
+    compressors.clear();
 }
 
-bool PngEncoder::compressStrip(Strip &strip, const QImage &image, bool last)
+bool PngEncoder::compressStrip(Strip &strip, const QImage &image, bool last,
+                               libdeflate_compressor *compressor)
 {
     const bool alpha = image.format() == QImage::Format_ARGB32;
     const size_t rowBytes = 1 + size_t(image.width()) * (alpha ? 4 : 3);
     const size_t rawSize = rowBytes * size_t(strip.rows);
     uint8_t *raw = strip.filtered.reserve(rawSize);
-    if (!strip.compressor)
-        strip.compressor = libdeflate_alloc_compressor(level);
-    if (!raw || !strip.compressor)
+    if (!raw || !compressor)
         return false;
     for (int y = 0; y < strip.rows; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(strip.firstRow + y));
@@ -126,11 +125,11 @@ bool PngEncoder::compressStrip(Strip &strip, const QImage &image, bool last)
     }
     strip.adler = libdeflate_adler32(1, raw, rawSize);
     // Room for the empty stored block that lets the next strip follow.
-    const size_t bound = libdeflate_deflate_compress_bound(strip.compressor, rawSize) + 8;
+    const size_t bound = libdeflate_deflate_compress_bound(compressor, rawSize) + 8;
     uint8_t *out = strip.compressed.reserve(bound);
     if (!out)
         return false;
-    strip.size = libdeflate_deflate_compress(strip.compressor, raw, rawSize, out, bound - 8);
+    strip.size = libdeflate_deflate_compress(compressor, raw, rawSize, out, bound - 8);
     if (strip.size && !last)
         strip.size = DeflateTail::makeJoinable(out, strip.size);
     return strip.size != 0;
@@ -148,31 +147,44 @@ QByteArray PngEncoder::encode(const QImage &source)
     const int width = image.width();
     const int height = image.height();
 
+    const int cores = qMax(1, QThread::idealThreadCount());
     int count = 1;
     if (qint64(width) * height >= ParallelPixels) {
-        const int cores = maxStrips > 0 ? maxStrips : QThread::idealThreadCount();
-        count = qBound(1, cores, qMin(height, MaxStrips));
+        // Parts of a screen differ widely in cost (a photo against flat panels): several
+        // strips per core, taken in turn, keep every core busy to the end.
+        const int wanted = maxStrips > 0 ? maxStrips : (cores > 1 ? cores * StripsPerCore : 1);
+        count = qBound(1, wanted, qMin(height, MaxStrips));
     }
+    const int workers = qMin(count, cores);
     while (int(strips.size()) < count)
         strips.push_back(std::make_unique<Strip>());
     for (int i = 0; i < count; ++i) {
         strips[i]->firstRow = int(qint64(height) * i / count);
         strips[i]->rows = int(qint64(height) * (i + 1) / count) - strips[i]->firstRow;
     }
+    while (int(compressors.size()) < workers) {
+        compressors.emplace_back(libdeflate_alloc_compressor(level));
+        if (!compressors.back())
+            return QByteArray();
+    }
 
-    bool ok[MaxStrips] = {};
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    const auto work = [&](libdeflate_compressor *compressor) {
+        for (int i = next++; i < count && ok; i = next++)
+            if (!compressStrip(*strips[i], image, i == count - 1, compressor))
+                ok = false;
+    };
     {
         std::vector<std::thread> helpers;
-        for (int i = 1; i < count; ++i)
-            helpers.emplace_back(
-                [&, i] { ok[i] = compressStrip(*strips[i], image, i == count - 1); });
-        ok[0] = compressStrip(*strips[0], image, count == 1);
+        for (int w = 1; w < workers; ++w)
+            helpers.emplace_back(work, compressors[w].get());
+        work(compressors[0].get());
         for (std::thread &helper : helpers)
             helper.join();
     }
-    for (int i = 0; i < count; ++i)
-        if (!ok[i])
-            return QByteArray();
+    if (!ok)
+        return QByteArray();
 
     uLong adler = strips[0]->adler;
     size_t payload = 0;

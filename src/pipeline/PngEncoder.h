@@ -18,6 +18,8 @@ public:
     static constexpr int DefaultLevel = 6;
     // Below this many pixels one thread compresses the whole image.
     static constexpr qint64 ParallelPixels = 512 * 1024;
+    // Above it, the image is cut into this many strips per core.
+    static constexpr int StripsPerCore = 4;
 
     explicit PngEncoder(int level = DefaultLevel);
     ~PngEncoder();
@@ -27,7 +29,8 @@ public:
     // Empty for a null image or when memory runs out.
     QByteArray encode(const QImage &image);
 
-    // How many strips (threads) an image may be split into; 0 picks the processor count.
+    // How many strips a big image is split into (1 keeps it on one thread); 0 picks a
+    // number for the processor count. At most one thread per core works on them.
     void setMaxStrips(int strips);
     // Frees the scratch memory; the next image allocates it again.
     void releaseMemory();
@@ -39,10 +42,17 @@ public:
 
 private:
     struct Strip;
+    struct FreeCompressor
+    {
+        void operator()(libdeflate_compressor *compressor) const;
+    };
 
-    bool compressStrip(Strip &strip, const QImage &image, bool last);
+    bool compressStrip(Strip &strip, const QImage &image, bool last,
+                       libdeflate_compressor *compressor);
 
     int level;
     int maxStrips = 0;
     std::vector<std::unique_ptr<Strip>> strips;
+    // One per thread at work.
+    std::vector<std::unique_ptr<libdeflate_compressor, FreeCompressor>> compressors;
 };

@@ -157,6 +157,8 @@ private Q_SLOTS:
         QTest::newRow("3 strips photo alpha") << makeImage(1024, 601, Photo, alpha) << 3;
         QTest::newRow("2 strips noise") << makeImage(1024, 600, Noise, opaque) << 2;
         QTest::newRow("more strips than rows") << makeImage(600000, 2, Flat, opaque) << 8;
+        // More strips than cores: the threads take them in turn.
+        QTest::newRow("9 strips photo") << makeImage(1024, 700, Photo, opaque) << 9;
     }
 
     void decodesPixelExact()
