@@ -2,7 +2,8 @@
 # Hotkey to upload request, end to end: the real program on a 3840x2160 Xvfb screen showing
 # the benchmarks' synthetic desktop, Ctrl+Print pressed with xdotool, the time taken until the
 # upload request reaches a local fake image host; against `scrot -o` writing the same screen to
-# a file. Prints every run, the medians and their ratio, and the PNG sizes. Then the idle
+# a file. Prints every run, the medians and their ratio, and the PNG sizes; then the same
+# for captures made once the previous link's balloon is gone. Then the idle
 # resident memory of the program before and after a burst of 30 captures.
 #   bench/hotkey_to_upload.sh [build folder] [runs]
 # The build folder needs the program and bench_pngencode (Release builds give fair numbers).
@@ -134,6 +135,18 @@ echo "median hotkey to upload request: $ours_median ms"
 echo "median scrot -o: $theirs_median ms"
 echo "ratio (ours / scrot): $(python3 -c "print(round($ours_median / $theirs_median, 3))")"
 echo "PNG bytes: ours $our_png, scrot $scrot_png"
+
+# Each capture above came while the previous link's balloon was up, so the program first
+# took it down and let the windows below repaint. The same once the balloon has gone.
+quiet=()
+for i in $(seq "$runs"); do
+  sleep 11
+  quiet+=("$(capture)")
+  echo "run $i, no balloon up: hotkey to upload request ${quiet[-1]} ms"
+done
+quiet_median=$(printf '%s\n' "${quiet[@]}" | median)
+echo "median hotkey to upload request, no balloon up: $quiet_median ms"
+echo "ratio (ours / scrot), no balloon up: $(python3 -c "print(round($quiet_median / $theirs_median, 3))")"
 
 # Idle memory: after the last upload the program gives freed memory back within seconds.
 rss_mib() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$program/status"; }
