@@ -137,10 +137,10 @@ echo "ratio (ours / scrot): $(python3 -c "print(round($ours_median / $theirs_med
 echo "PNG bytes: ours $our_png, scrot $scrot_png"
 
 # Each capture above came while the previous link's balloon was up, so the program first
-# took it down and let the windows below repaint. The same once the balloon has gone.
+# took it down and let the windows below repaint. The same once the balloon (30 s) has gone.
 quiet=()
 for i in $(seq "$runs"); do
-  sleep 11
+  sleep 31
   quiet+=("$(capture)")
   echo "run $i, no balloon up: hotkey to upload request ${quiet[-1]} ms"
 done
