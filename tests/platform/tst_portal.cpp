@@ -58,6 +58,18 @@ class TestPortal : public QObject
         return fake.start(env);
     }
 
+    // A core that opens no first-run page and reaches no statistics or update server.
+    static std::unique_ptr<AppCore> quietCore()
+    {
+        {
+            QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("FirstRun"), false);
+            ini.setValue(QStringLiteral("Statistics"), false);
+            ini.setValue(QStringLiteral("Update/Enabled"), false);
+        }
+        return std::make_unique<AppCore>();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -223,13 +235,7 @@ private Q_SLOTS:
         sandboxed.test = this;
         Platform::setInstance(&sandboxed);
         const auto restore = qScopeGuard([this] { Platform::setInstance(&wayland); });
-        {
-            QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
-            ini.setValue(QStringLiteral("Statistics"), false);
-            ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
-        }
-        std::unique_ptr<AppCore> core(new AppCore);
+        std::unique_ptr<AppCore> core = quietCore();
         const auto stop = qScopeGuard([&core] { core->stopServiceThread(); });
 
         std::unique_ptr<SettingsPage> page(new SettingsPage(core.get()));
@@ -371,13 +377,7 @@ private Q_SLOTS:
         Platform::setInstance(&platform);
         const auto restore = qScopeGuard([this] { Platform::setInstance(&wayland); });
         QFile::remove(AppPaths::settingsFile());
-        {
-            QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FirstRun"), false);
-            ini.setValue(QStringLiteral("Statistics"), false);
-            ini.setValue(QStringLiteral("Update/Enabled"), false); // no real update server
-        }
-        std::unique_ptr<AppCore> core(new AppCore);
+        std::unique_ptr<AppCore> core = quietCore();
         const auto stop = qScopeGuard([&core] { core->stopServiceThread(); });
         QCOMPARE(bool(platform.hotkeys()), offered);
         QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 20000);
