@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace {
@@ -87,7 +88,17 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &work
         return fail(parser.errorText());
     if (parser.isSet(help)) {
         result.action = Help;
+        // The parser names the program from the application object, which does not exist
+        // yet when help is printed: it would say "<executable_name>".
+        const QString shown =
+            QCoreApplication::instance() && !QCoreApplication::arguments().isEmpty()
+                ? QCoreApplication::arguments().constFirst()
+                : QStringLiteral("<executable_name>");
+        const QString name = QFileInfo(arguments.value(0)).fileName();
         result.text = parser.helpText();
+        const int at = result.text.indexOf(shown);
+        if (at >= 0)
+            result.text.replace(at, shown.size(), name.isEmpty() ? program : name);
         return result;
     }
     if (parser.isSet(version)) {

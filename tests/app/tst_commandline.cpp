@@ -29,7 +29,8 @@ private Q_SLOTS:
         using L = QStringList;
         QTest::newRow("nothing") << L{} << CommandLine::Start << L{};
         QTest::newRow("help") << L{"--help"} << CommandLine::Help
-                              << L{"capture full|window|region", "--save <PATH>"};
+                              << L{"Usage: vistrelle [options]", "capture full|window|region",
+                                   "--save <PATH>"};
         QTest::newRow("-h") << L{"-h"} << CommandLine::Help << L{"open FILE..."};
         QTest::newRow("version") << L{"--version"} << CommandLine::Version << L{"Vistrelle 0.15.2"};
         QTest::newRow("-exit") << L{"-exit"} << CommandLine::Exit << L{};
