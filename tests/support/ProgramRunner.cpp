@@ -2,7 +2,13 @@
 
 #include "XServer.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QThread>
+#include <QtDebug>
 
 ProgramRunner::ProgramRunner(const XServer &server) : env(server.environment())
 {
@@ -29,6 +35,40 @@ ProgramRunner::~ProgramRunner()
         }
         delete process;
     }
+    // An instance the program started on its own (the command line starts one when none
+    // runs) would otherwise outlive the test and answer the next test's start here.
+    QStringList left = stragglers();
+    for (const QString &pid : std::as_const(left)) {
+        qInfo() << "stopping a process the program started:" << pid;
+        QProcess::execute(QStringLiteral("kill"), {pid});
+    }
+    QDeadlineTimer deadline(5000);
+    while (!left.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(25);
+        left = stragglers();
+    }
+    for (const QString &pid : std::as_const(left))
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), pid});
+}
+
+QStringList ProgramRunner::stragglers() const
+{
+    const QByteArray mark = "VISTRELLE_HOME=" + QFile::encodeName(dir.path());
+    QStringList pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number || entry.toLongLong() == QCoreApplication::applicationPid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> variables = environ.readAll().split('\0');
+        if (variables.contains(mark))
+            pids.append(entry);
+    }
+    return pids;
 }
 
 QProcess *ProgramRunner::start(const QStringList &arguments)

@@ -30,6 +30,9 @@ public:
     void setKeepOutput(bool keep) { keepOutput = keep; }
 
 private:
+    // Processes still running with this runner's data folder.
+    QStringList stragglers() const;
+
     QTemporaryDir dir;
     QProcessEnvironment env;
     QList<QProcess *> processes;
