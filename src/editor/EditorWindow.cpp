@@ -40,6 +40,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QWidgetAction>
+#include <QWindow>
 
 namespace {
 const QString TextBorder = QStringLiteral("TextBorder");
@@ -272,6 +273,15 @@ void EditorWindow::setItem(UploadItemPtr newItem)
         return;
     item = newItem;
     editorScene->setImage(image->image);
+    matchScreenPixels(devicePixelRatioF());
+}
+
+void EditorWindow::matchScreenPixels(qreal ratio)
+{
+    // A capture holds the screen's device pixels: shown one to one it looks as it did on
+    // the screen, not magnified by the screen's scale factor.
+    if (ratio > 0)
+        graphicsView->setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
 }
 
 QString EditorWindow::publishText() const
@@ -577,6 +587,11 @@ void EditorWindow::showEvent(QShowEvent *event)
     if (!centreOnShow)
         return;
     centreOnShow = false;
+    if (QWindow *window = windowHandle()) {
+        matchScreenPixels(window->devicePixelRatio());
+        connect(window, &QWindow::screenChanged, this,
+                [this](QScreen *screen) { matchScreenPixels(screen->devicePixelRatio()); });
+    }
     QScreen *screen = this->screen();
     if (!screen)
         return;

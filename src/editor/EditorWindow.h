@@ -86,6 +86,7 @@ private:
     void retranslateUi();
     void showProperties();
     void showFailure(const QString &text);
+    void matchScreenPixels(qreal ratio);
     // "Modes/<tool name>.<what>"
     static QString modeKey(const QString &name, const char *what);
 

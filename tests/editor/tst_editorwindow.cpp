@@ -352,6 +352,34 @@ private Q_SLOTS:
         QVERIFY(finished->isEmpty());
     }
 
+    // On a screen of any scale factor the capture's pixels are the screen's own pixels.
+    void pictureShownPixelForPixel()
+    {
+        core->store.setValue(QStringLiteral("Editor"), true);
+        window = new EditorWindow(core);
+        QImage image = picture(240, 160);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x, y, (x + y) % 2 ? 255 : 0));
+        item = QSharedPointer<ImageItem>::create(0, image);
+        window->setItem(item);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QWidget *viewport = window->view()->viewport();
+        // The window opens big enough for the whole picture.
+        const QPointF end = window->view()->mapFromScene(QPointF(240, 160));
+        QVERIFY2(viewport->rect().contains(end.toPoint() - QPoint(1, 1)),
+                 qPrintable(QStringLiteral("%1,%2").arg(end.x()).arg(end.y())));
+        QImage shown = viewport->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        shown.setDevicePixelRatio(1);
+        const QPoint origin =
+            (QPointF(window->view()->mapFromScene(QPointF(0, 0))) * ratio).toPoint();
+        QCOMPARE(shown.copy(QRect(origin, image.size())).convertToFormat(QImage::Format_RGB32),
+                 image);
+    }
+
     void publishedImageHasTheDrawing()
     {
         open();
