@@ -1,5 +1,5 @@
 #include "OtherVersions.h"
-#include "XServer.h"
+#include "XTestMain.h"
 #include "app/App.h"
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
@@ -121,9 +121,7 @@ int main(int argc, char **argv)
         qCritical("%s", qPrintable(server.error()));
         return 1;
     }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("WAYLAND_DISPLAY");
+    enterXSession(server);
     App app(argc, argv);
     TestCoreUpdate test(server, app);
     return QTest::qExec(&test, argc, argv);

@@ -37,7 +37,8 @@ private Q_SLOTS:
         QVERIFY(fake.start({{"FAKE_PORTAL_IMAGE", fake.path("desktop.png")}}));
 
         ProgramRunner runner(server);
-        runner.setEnv("VISTRELLE_SESSION", "wayland");
+        // As a Wayland session announces itself to the programs it starts.
+        runner.setEnv("XDG_SESSION_TYPE", "wayland");
         runner.setEnv("DBUS_SESSION_BUS_ADDRESS", fake.address());
         {
             QSettings ini(runner.home() + "/vistrelle.ini", QSettings::IniFormat);

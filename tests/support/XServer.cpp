@@ -174,7 +174,11 @@ QProcessEnvironment XServer::environment() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), displayName);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Programs on this server are in an X11 session, even when the tests run from a
+    // Wayland desktop.
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+    env.remove(QStringLiteral("VISTRELLE_SESSION"));
     env.remove(QStringLiteral("XDG_SESSION_ID"));
     return env;
 }

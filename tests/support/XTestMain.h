@@ -5,6 +5,17 @@
 #include <QApplication>
 #include <QTest>
 
+// Points this process at the private X server, before any application connects: its
+// X11 session, even when the tests run from a Wayland desktop.
+inline void enterXSession(const XServer &server)
+{
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "x11");
+    qunsetenv("VISTRELLE_SESSION");
+}
+
 // main() of a test whose own QApplication must live on a private X server: the server
 // starts first and DISPLAY names it before the application connects. The test object is
 // built with the server, for helper programs and raw windows.
@@ -15,9 +26,7 @@ template<typename Test> int runOnXServer(int argc, char **argv, const XServer::O
         qCritical("%s", qPrintable(server.error()));
         return 1;
     }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("WAYLAND_DISPLAY");
+    enterXSession(server);
     QApplication app(argc, argv);
     Test test(server);
     return QTest::qExec(&test, argc, argv);
