@@ -2,8 +2,11 @@
 #include "ProgramRunner.h"
 #include "XTestMain.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -22,8 +25,19 @@ public:
     explicit TestWaylandProgram(XServer &server) : server(server) {}
 
 private Q_SLOTS:
+    void desktopShortcutCapturesThePortalsPicture_data()
+    {
+        QTest::addColumn<bool>("compositor");
+        // The X server stands in for the display; the program still draws through X.
+        QTest::newRow("session announced on an X display") << false;
+        // As on a Wayland desktop: the toolkit's Wayland platform on a compositor, with an
+        // X display beside it as the desktop's compatibility server offers.
+        QTest::newRow("toolkit on a Wayland compositor") << true;
+    }
+
     void desktopShortcutCapturesThePortalsPicture()
     {
+        QFETCH(bool, compositor);
         QTemporaryDir dir;
         FakePortalService fake(dir.path());
         QVERIFY(fake.startBus());
@@ -39,6 +53,30 @@ private Q_SLOTS:
         ProgramRunner runner(server);
         // As a Wayland session announces itself to the programs it starts.
         runner.setEnv("XDG_SESSION_TYPE", "wayland");
+        QTemporaryDir runtime;
+        QProcess weston;
+        const auto stopWeston = qScopeGuard([&weston] {
+            weston.terminate();
+            if (!weston.waitForFinished(5000))
+                weston.kill();
+        });
+        if (compositor) {
+            QVERIFY(QFile::setPermissions(runtime.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QProcessEnvironment env = runner.environment();
+            env.insert("XDG_RUNTIME_DIR", runtime.path());
+            weston.setProcessEnvironment(env);
+            weston.setProcessChannelMode(QProcess::MergedChannels);
+            weston.start("weston", {"--backend=headless-backend.so", "--socket=wayland-test",
+                                    "--width=1024", "--height=768", "--idle-time=0"});
+            QVERIFY2(weston.waitForStarted(), qPrintable(weston.errorString()));
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(runtime.filePath("wayland-test")),
+                                      weston.readAll().constData(), 20000);
+            runner.setEnv("XDG_RUNTIME_DIR", runtime.path());
+            runner.setEnv("WAYLAND_DISPLAY", "wayland-test");
+            // No fallback: without the compositor the program could not start at all.
+            runner.setEnv("QT_QPA_PLATFORM", "wayland");
+        }
         runner.setEnv("DBUS_SESSION_BUS_ADDRESS", fake.address());
         {
             QSettings ini(runner.home() + "/vistrelle.ini", QSettings::IniFormat);
