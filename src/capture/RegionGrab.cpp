@@ -239,7 +239,12 @@ void RegionGrab::init()
     labelFont.setPixelSize(qMax(1, qRound(QFontInfo(labelFont).pixelSize() * ratio)));
     handleSize = qRound(DefaultHandleSize * ratio);
     setCursor(Qt::CrossCursor);
-    show();
+    // Where the compositor places every window (the toolkit's Wayland platform), only a
+    // full-screen one covers the screen, panels included.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        showFullScreen();
+    else
+        show();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
@@ -373,16 +378,17 @@ void RegionGrab::paintFirstFrame()
     if (!store || !windowHandle())
         return;
     store->resize(size());
-    const QPaintDevice *device = store->paintDevice();
-    if (device && device->devType() == QInternal::Image) {
-        const auto *image = static_cast<const QImage *>(device);
-        MemoryPages::populate(image->constBits(), image->sizeInBytes());
-    }
     const int bands = FirstFrameBands;
     for (int i = 0; i < bands; ++i) {
         const int top = height() * i / bands;
         const QRect band(0, top, width(), height() * (i + 1) / bands - top);
         store->beginPaint(band);
+        // The buffer exists only once painting has begun (on Wayland, say).
+        const QPaintDevice *device = store->paintDevice();
+        if (i == 0 && device && device->devType() == QInternal::Image) {
+            const auto *image = static_cast<const QImage *>(device);
+            MemoryPages::populate(image->constBits(), image->sizeInBytes());
+        }
         {
             QPainter painter(store->paintDevice());
             painter.setClipRect(band);

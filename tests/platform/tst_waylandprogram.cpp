@@ -104,6 +104,14 @@ private Q_SLOTS:
                        ? q.value(0).toString()
                        : QString();
         };
+        // The region overlay opens on the portal's picture, and the program lives on.
+        for (int press = 0; press < 20 && fake.requests("screenshot").isEmpty(); ++press) {
+            QVERIFY(fake.activate("rectangle"));
+            if (QTest::qWaitFor([&] { return !fake.requests("screenshot").isEmpty(); }, 3000))
+                break;
+        }
+        QVERIFY2(!fake.requests("screenshot").isEmpty(), qPrintable(program->readAll()));
+
         // The desktop presses the shortcut. The program hears it once its binding has been
         // answered, which the test cannot see: it presses again until a capture is kept.
         for (int press = 0; press < 20 && kept().isEmpty(); ++press) {
@@ -113,7 +121,9 @@ private Q_SLOTS:
         }
         QVERIFY2(!kept().isEmpty(), qPrintable(fake.requests().join("\n") + program->readAll()));
         QCOMPARE(QImage(kept()).convertToFormat(QImage::Format_RGB32), desktop);
-        QVERIFY(fake.requests("screenshot").first().startsWith("screenshot interactive=False "));
+        QCOMPARE(fake.requests("screenshot").size(), 2);
+        for (const QString &request : fake.requests("screenshot"))
+            QVERIFY(request.startsWith("screenshot interactive=False "));
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("check");
