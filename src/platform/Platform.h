@@ -6,6 +6,7 @@ class IAutostart;
 class ICapture;
 class IImageClipboard;
 class ICrashHandler;
+class IDesktopNotifications;
 class IHotkeys;
 class IWindowBounds;
 class SecureRandom;
@@ -35,6 +36,9 @@ public:
     virtual IAutostart *createAutostart();
     // The process's crash handler; the system's unless replaced.
     virtual ICrashHandler *crashHandler();
+    // Notices shown by the desktop, for when no notification area holds the tray icon;
+    // null where the system always has one.
+    virtual IDesktopNotifications *desktopNotifications() { return nullptr; }
 
     // The platform in use: the one handed to setInstance(), else the system's, created on
     // first use.

@@ -6,12 +6,15 @@
 #include "history/RecentItemDelegate.h"
 #include "history/RecentModel.h"
 #include "history/RecentView.h"
+#include "platform/IDesktopNotifications.h"
+#include "platform/Platform.h"
 #include "ui/TrayWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QTimer>
 
 TrayIcon::TrayIcon(AppCore *core) : QSystemTrayIcon(core), core(core)
@@ -33,7 +36,7 @@ TrayIcon::TrayIcon(AppCore *core) : QSystemTrayIcon(core), core(core)
         // Balloons of the first moments, such as the problems met at start, went nowhere
         // while the tray had not taken the icon in; they are shown again.
         trayReady = true;
-        if (!balloonShown.hasExpired())
+        if (!balloonShown.hasExpired() && !onDesktop)
             showMessage(earlyBalloon.title, earlyBalloon.text, earlyBalloon.icon,
                         int(balloonShown.remainingTime()));
     });
@@ -95,8 +98,28 @@ void TrayIcon::showProblem(const QString &title, const QString &text)
     balloon(title.isEmpty() ? QCoreApplication::applicationName() : title, text, Warning, 30000);
 }
 
+IDesktopNotifications *TrayIcon::desktopNotices()
+{
+    // Without a notification area (many Wayland desktops) no balloon would show; the
+    // desktop shows the notice itself then.
+    if (isSystemTrayAvailable())
+        return nullptr;
+    IDesktopNotifications *notices = Platform::instance()->desktopNotifications();
+    return notices && notices->isAvailable() ? notices : nullptr;
+}
+
 void TrayIcon::balloon(const QString &title, const QString &text, MessageIcon icon, int msecs)
 {
+    onDesktop = false;
+    if (IDesktopNotifications *notices = desktopNotices()) {
+        onDesktop = true;
+        notices->show(title, text, icon == Warning, msecs, [self = QPointer<TrayIcon>(this)] {
+            if (self)
+                self->onMessageClicked();
+        });
+        balloonShown.setRemainingTime(msecs);
+        return;
+    }
     showMessage(title, text, icon, msecs);
     if (!trayReady)
         earlyBalloon = {title, text, icon};
@@ -109,6 +132,11 @@ bool TrayIcon::hideMessage()
     if (balloonShown.hasExpired())
         return false;
     balloonShown = QDeadlineTimer();
+    if (onDesktop) {
+        if (IDesktopNotifications *notices = Platform::instance()->desktopNotifications())
+            notices->close();
+        return true;
+    }
     // An empty message takes the balloon down, in the toolkit's own balloon and in the
     // system's notification area alike.
     showMessage(QString(), QString(), NoIcon, 0);

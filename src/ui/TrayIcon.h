@@ -8,6 +8,7 @@
 
 class AppCore;
 class RecentItemDelegate;
+class IDesktopNotifications;
 class TrayWindow;
 
 // The icon in the notification area: balloons, the clipboard, the tray window.
@@ -51,6 +52,8 @@ protected:
 private:
     void notify(MessageKind kind);
     void balloon(const QString &title, const QString &text, MessageIcon icon, int msecs);
+    // The desktop's own notices, when no tray can show balloons and the desktop has them.
+    static IDesktopNotifications *desktopNotices();
     // Acts on a click on the balloon, unless it was a click on the icon.
     void onBalloonClicked();
 
@@ -69,6 +72,8 @@ private:
     } earlyBalloon;
     // When the balloon on the screen times out; expired while none is shown.
     QDeadlineTimer balloonShown;
+    // The last balloon went to the desktop's notices.
+    bool onDesktop = false;
     // The icon was clicked in the current turn of the event loop: a balloon click reported
     // in the same turn comes from that click.
     bool iconClicked = false;

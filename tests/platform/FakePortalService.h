@@ -88,6 +88,16 @@ public:
         return connection().call(call).type() == QDBusMessage::ReplyMessage;
     }
 
+    // Clicks the desktop notice `number`.
+    bool clickNotification(uint number)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                                           "/org/freedesktop/Notifications",
+                                                           "test.FakePortal", "ClickNotification");
+        call << number;
+        return connection().call(call).type() == QDBusMessage::ReplyMessage;
+    }
+
 private:
     QString dir;
     QProcess bus;

@@ -23,6 +23,12 @@ success, "shortcuts": the bound set, less the ids listed in FAKE_SHORTCUTS_REFUS
 (comma-separated). Logged as "bind <session> <id>=<preferred_trigger> ..." and, for a
 closed session, "close <session>". Tests press a bound shortcut with
 test.FakePortal.Activate(id), which emits Activated on the last bound session.
+
+Notifications (org.freedesktop.Notifications at /org/freedesktop/Notifications, unless
+FAKE_NOTIFICATIONS=none): Notify answers with a new number, or the one it replaces. Logged as
+"notify <number> urgency=<u> timeout=<ms> actions=<a,b> <summary> | <body>", and
+"closed <number>" for CloseNotification. test.FakePortal.ClickNotification(number) emits
+ActionInvoked(number, "default").
 """
 import json
 import os
@@ -149,6 +155,46 @@ class GlobalShortcuts(dbus.service.Object):
                        dbus.Dictionary({}, signature="sv"))
 
 
+class Notifications(dbus.service.Object):
+    IFACE = "org.freedesktop.Notifications"
+
+    def __init__(self, bus):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self.last = 0
+
+    @dbus.service.method(IFACE, in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        if replaces:
+            number = int(replaces)
+        else:
+            self.last += 1
+            number = self.last
+        log("notify %d urgency=%d timeout=%d actions=%s %s | %s" % (
+            number, int(hints.get("urgency", 1)), timeout, ",".join(actions), summary, body))
+        return dbus.UInt32(number)
+
+    @dbus.service.method(IFACE, in_signature="u")
+    def CloseNotification(self, number):
+        log("closed %d" % number)
+        GLib.idle_add(lambda: self.NotificationClosed(number, dbus.UInt32(3)) and False)
+
+    @dbus.service.method(IFACE, out_signature="as")
+    def GetCapabilities(self):
+        return ["actions", "body"]
+
+    @dbus.service.signal(IFACE, signature="uu")
+    def NotificationClosed(self, number, reason):
+        pass
+
+    @dbus.service.signal(IFACE, signature="us")
+    def ActionInvoked(self, number, action):
+        pass
+
+    @dbus.service.method("test.FakePortal", in_signature="u")
+    def ClickNotification(self, number):
+        self.ActionInvoked(number, "default")
+
+
 class Portal(Screenshot, Background, GlobalShortcuts):
     """The portal object: one path serves every interface, as on a real desktop."""
 
@@ -193,10 +239,14 @@ def main():
     portal = Portal(bus)
     # Held for as long as the loop runs: a dropped name is released.
     name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
+    notices = None
+    if os.environ.get("FAKE_NOTIFICATIONS") != "none":
+        notices = (Notifications(bus),
+                   dbus.service.BusName("org.freedesktop.Notifications", bus))
     sys.stdout.write("ready\n")
     sys.stdout.flush()
     GLib.MainLoop().run()
-    del name, portal
+    del name, portal, notices
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "capture/GlobalShortcuts.h"
 #include "capture/Grabber.h"
 #include "capture/RegionGrab.h"
+#include "pipeline/UploadResult.h"
 #include "platform/GlobalHotkey.h"
 #include "platform/portal/PortalAutostart.h"
 #include "platform/portal/PortalCapture.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +35,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 // Captures through a fake desktop portal on a private session bus.
 class TestPortal : public QObject
@@ -409,6 +420,60 @@ private Q_SLOTS:
         core.reset(new AppCore);
         QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 20000);
         QCOMPARE(core->trayIcon()->lastMessage(), QString());
+    }
+
+    // Where no notification area holds the icon, the desktop shows the balloons.
+    void balloonsWithoutATrayAreDesktopNotices_data()
+    {
+        QTest::addColumn<bool>("service");
+        QTest::newRow("desktop notices") << true;
+        QTest::newRow("no notification service either") << false;
+    }
+    void balloonsWithoutATrayAreDesktopNotices()
+    {
+        QFETCH(bool, service);
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(startPortal(0, {{"FAKE_NOTIFICATIONS", service ? "yes" : "none"}}));
+        QDBusConnectionInterface *bus = connection().interface();
+        QTRY_COMPARE(bus->isServiceRegistered("org.freedesktop.Notifications").value(), service);
+        QFile::remove(AppPaths::settingsFile());
+        std::unique_ptr<AppCore> core = quietCore();
+        const auto stop = qScopeGuard([&core] { core->stopServiceThread(); });
+        QTRY_VERIFY_WITH_TIMEOUT(core->trayIcon(), 20000);
+        TrayIcon *tray = core->trayIcon();
+
+        tray->showProblem("Vistrelle - Upload failed", "The host is down");
+        QCOMPARE(tray->lastMessage(), QString("The host is down"));
+        if (!service) {
+            QVERIFY(requests("notify").isEmpty());
+            return;
+        }
+        QTRY_COMPARE(requests("notify"),
+                     QStringList{"notify 1 urgency=2 timeout=30000 actions=default, "
+                                 "Vistrelle - Upload failed | The host is down"});
+
+        // A link's notice takes the place of the last one, and a click opens the link.
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler("https", &browser, "open");
+        const auto unhandle = qScopeGuard([] { QDesktopServices::unsetUrlHandler("https"); });
+        UploadResult result;
+        result.status = 200;
+        UploadImage image;
+        image.link = QUrl("https://i.example.test/n1.png");
+        result.images.append(image);
+        tray->onUploadFinished(result);
+        QTRY_COMPARE(requests("notify").size(), 2);
+        QVERIFY2(requests("notify").last().startsWith("notify 1 urgency=1 timeout=30000 "),
+                 qPrintable(requests("notify").last()));
+        QVERIFY(fake.clickNotification(1));
+        QTRY_COMPARE(browser.opened, QList<QUrl>{image.link});
+
+        // Taken down before a capture, as a balloon is.
+        tray->onUploadFinished(result);
+        QTRY_COMPARE(requests("notify").size(), 3);
+        QVERIFY(tray->hideMessage());
+        QTRY_COMPARE(requests("closed"), QStringList{"closed 1"});
+        QVERIFY(!tray->hideMessage());
     }
 };
 

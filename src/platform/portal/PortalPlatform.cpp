@@ -1,5 +1,6 @@
 #include "platform/portal/PortalPlatform.h"
 
+#include "platform/linux/FreedesktopNotifications.h"
 #include "platform/portal/PortalCapture.h"
 #include "platform/portal/PortalHotkeys.h"
 
@@ -32,4 +33,9 @@ IHotkeys *PortalPlatform::hotkeys()
             keys = std::make_unique<PortalHotkeys>();
     }
     return keys.get();
+}
+
+IDesktopNotifications *PortalPlatform::desktopNotifications()
+{
+    return FreedesktopNotifications::instance();
 }

@@ -19,6 +19,7 @@ public:
     ICapture *createCapture() override;
     IWindowBounds *windowBounds() override;
     IHotkeys *hotkeys() override;
+    IDesktopNotifications *desktopNotifications() override;
     bool toolkitCaptureWorks() const override { return false; }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/linux/FreedesktopNotifications.h"
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11WindowBounds.h"
 #include "platform/x11/XcbCapture.h"
@@ -26,4 +27,9 @@ IWindowBounds *X11Platform::windowBounds()
 IHotkeys *X11Platform::hotkeys()
 {
     return keys.get();
+}
+
+IDesktopNotifications *X11Platform::desktopNotifications()
+{
+    return FreedesktopNotifications::instance();
 }

@@ -18,6 +18,7 @@ public:
     ICapture *createCapture() override;
     IWindowBounds *windowBounds() override;
     IHotkeys *hotkeys() override;
+    IDesktopNotifications *desktopNotifications() override;
 
 private:
     std::unique_ptr<X11WindowBounds> bounds;
