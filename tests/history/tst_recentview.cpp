@@ -1,3 +1,5 @@
+#include "UrlRecorder.h"
+
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
 #include "app/ISettings.h"
@@ -55,16 +57,6 @@ public:
 };
 
 Q_IMPORT_PLUGIN(RemoteHost)
-
-// Stands in for the desktop, so no browser or viewer is started.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // A paint device that keeps the texts drawn on it, with their pen and boldness.
 class TextRecorder : public QPaintDevice

@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 #include "FakePortalService.h"
+#include "UrlRecorder.h"
 
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
@@ -35,15 +36,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // Captures through a fake desktop portal on a private session bus.
 class TestPortal : public QObject

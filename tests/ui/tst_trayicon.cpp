@@ -1,3 +1,5 @@
+#include "UrlRecorder.h"
+
 #include "app/AppCore.h"
 #include "app/AppPaths.h"
 #include "app/ISettings.h"
@@ -29,15 +31,6 @@ UploadResult finished(const QString &link, int status = 200)
 } // namespace
 
 // Stands in for the browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 // The tray icon's reactions: clipboard, balloons and the focus filter.
 class TestTrayIcon : public QObject
 {
