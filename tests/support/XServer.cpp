@@ -9,7 +9,17 @@
 #include <cstdlib>
 
 #include <functional>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <xcb/xcb.h>
+
+namespace {
+// The server and its clients end with the test, even one that ctest kills on a timeout.
+void endWithTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+} // namespace
 
 XServer::XServer() : XServer(Options()) {}
 
@@ -74,6 +84,7 @@ bool XServer::start(const Options &options)
     for (int i = 0; i < screens.size(); ++i)
         args << QStringLiteral("-screen") << QString::number(i)
              << QStringLiteral("%1x%2x24").arg(screens[i].width()).arg(screens[i].height());
+    endWithTest(xvfb);
     xvfb.start(QStringLiteral("Xvfb"), args);
     if (!xvfb.waitForStarted(5000)) {
         failure = QStringLiteral("Xvfb did not start");
@@ -152,6 +163,7 @@ QProcess *XServer::spawn(const QString &program, const QStringList &arguments)
     process->setProcessEnvironment(environment());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
+    endWithTest(*process);
     process->start(program, arguments);
     process->waitForStarted(5000);
     clients.append(process);
