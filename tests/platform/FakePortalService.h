@@ -44,6 +44,15 @@ public:
     bool start(const QMap<QString, QString> &env)
     {
         stop();
+        // The bus lets go of the stopped portal's names in its own time.
+        QDBusConnectionInterface *names = connection().interface();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !names->isServiceRegistered("org.freedesktop.portal.Desktop").value() &&
+                           !names->isServiceRegistered("org.freedesktop.Notifications").value();
+                },
+                20000))
+            return false;
         QFile::remove(path("requests.log"));
         QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
         all.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
@@ -55,12 +64,15 @@ public:
         portal.start(QStringLiteral(FAKE_PORTAL_PYTHON), {QStringLiteral(FAKE_PORTAL)});
         if (!portal.waitForStarted())
             return false;
-        QDBusConnection c = connection();
+        // Its names are its own once it says so.
+        QByteArray said;
         return QTest::qWaitFor(
-            [&] {
-                return c.interface()->isServiceRegistered("org.freedesktop.portal.Desktop").value();
-            },
-            20000);
+                   [&] {
+                       said += portal.readAllStandardOutput();
+                       return said.contains("ready\n") || portal.state() == QProcess::NotRunning;
+                   },
+                   20000) &&
+               said.contains("ready\n");
     }
     void stop()
     {

@@ -444,9 +444,7 @@ private Q_SLOTS:
                      QStringList{"notify 1 urgency=2 timeout=30000 actions=default, "
                                  "Vistrelle - Upload failed | The host is down"});
 
-        // A link's notice takes the place of the last one (replaced, or closed once the
-        // desktop has told its number), and a click on it opens the link.
-        const auto last = [this] { return requests("notify").last().section(' ', 1, 1).toUInt(); };
+        // A link's notice takes the place of the last one, and a click on it opens the link.
         UrlRecorder browser;
         QDesktopServices::setUrlHandler("https", &browser, "open");
         const auto unhandle = qScopeGuard([] { QDesktopServices::unsetUrlHandler("https"); });
@@ -457,18 +455,16 @@ private Q_SLOTS:
         result.images.append(image);
         tray->onUploadFinished(result);
         QTRY_COMPARE(requests("notify").size(), 2);
-        QVERIFY2(requests("notify").last().contains(" urgency=1 timeout=30000 "),
+        QVERIFY2(requests("notify").last().startsWith("notify 1 urgency=1 timeout=30000 "),
                  qPrintable(requests("notify").last()));
-        if (last() != 1)
-            QTRY_VERIFY(requests("closed").contains("closed 1"));
-        QVERIFY(fake.clickNotification(last()));
+        QVERIFY(fake.clickNotification(1));
         QTRY_COMPARE(browser.opened, QList<QUrl>{image.link});
 
         // Taken down before a capture, as a balloon is.
         tray->onUploadFinished(result);
         QTRY_COMPARE(requests("notify").size(), 3);
         QVERIFY(tray->hideMessage());
-        QTRY_VERIFY(requests("closed").contains(QString("closed %1").arg(last())));
+        QTRY_COMPARE(requests("closed"), QStringList{"closed 1"});
         QVERIFY(!tray->hideMessage());
     }
 };

@@ -45,34 +45,56 @@ void FreedesktopNotifications::show(const QString &title, const QString &text, b
                                     int msecs, std::function<void()> clicked)
 {
     onClick = std::move(clicked);
+    const Notice notice{title, text, warning, msecs};
+    // One call at a time: the next replaces the notice whose number the last one brings.
+    closeWanted = false;
+    if (inFlight)
+        queued = notice;
+    else
+        send(notice);
+}
+
+void FreedesktopNotifications::send(const Notice &notice)
+{
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(warning ? 2 : 1)));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.warning ? 2 : 1)));
     const QString entry = QGuiApplication::desktopFileName();
     if (!entry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), entry);
     QDBusMessage call =
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-    call << QCoreApplication::applicationName() << current << QString() << title << text
-         << QStringList{QStringLiteral("default"), QString()} << hints << msecs;
-    const quint64 number = ++shown;
+    call << QCoreApplication::applicationName() << current << QString() << notice.title
+         << notice.text << QStringList{QStringLiteral("default"), QString()} << hints
+         << notice.msecs;
+    inFlight = true;
     auto *watcher =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, number](QDBusPendingCallWatcher *finished) {
+            [this](QDBusPendingCallWatcher *finished) {
                 const QDBusPendingReply<uint> reply = *finished;
                 finished->deleteLater();
-                if (!reply.isValid())
-                    return;
-                if (number == shown)
+                inFlight = false;
+                if (reply.isValid())
                     current = reply.value();
-                else // taken down or replaced before its number came
-                    closeNotice(reply.value());
+                if (closeWanted) {
+                    closeWanted = false;
+                    close();
+                } else if (queued) {
+                    const Notice next = *queued;
+                    queued.reset();
+                    send(next);
+                }
             });
 }
 
 void FreedesktopNotifications::close()
 {
-    ++shown; // a notice whose number is still on its way is closed when it comes
+    queued.reset();
+    // The notice on its way is closed as soon as its number is known.
+    if (inFlight) {
+        closeWanted = true;
+        return;
+    }
     if (current != 0)
         closeNotice(current);
     current = 0;

@@ -3,6 +3,9 @@
 #include "platform/IDesktopNotifications.h"
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 // Desktop notices through the desktop's notification service on the session bus
 // (org.freedesktop.Notifications), which every Linux desktop runs.
@@ -25,12 +28,21 @@ private Q_SLOTS:
     void onClosed(uint id, uint reason);
 
 private:
+    struct Notice
+    {
+        QString title, text;
+        bool warning = false;
+        int msecs = 0;
+    };
+    void send(const Notice &notice);
     void closeNotice(uint id);
 
     bool connected = false;
-    // The notice on the screen, 0 while none is or its number is not known yet.
+    // The notice on the screen, 0 while none is known.
     uint current = 0;
-    // Counts show() and close() calls, so a late answer to an older show is recognised.
-    quint64 shown = 0;
+    // A call is on its way; what is asked meanwhile waits for its answer.
+    bool inFlight = false;
+    bool closeWanted = false;
+    std::optional<Notice> queued;
     std::function<void()> onClick;
 };
