@@ -83,8 +83,10 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     connect(historyDb, &ShareHistoryDB::problem, this, &AppCore::onHistoryProblem);
     historyDb->open(AppPaths::dataDir() + QStringLiteral("/history.db"));
     hotkeys = new GlobalShortcuts(this, this);
+    const QString hotkeysTitle =
+        tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName());
     if (const QList<QKeySequence> refused = hotkeys->refused(); !refused.isEmpty()) {
-        notifyProblem(tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName()),
+        notifyProblem(hotkeysTitle,
                       tr("These hotkeys could not be registered, another program may be using "
                          "them: %1. Choose other keys in the settings.")
                           .arg(keyNames(refused)));
@@ -92,14 +94,14 @@ AppCore::AppCore(QObject *parent) : QObject(parent)
     // Told once: nothing in the program can change it, the desktop's own settings can.
     const QString hintShown = QStringLiteral("Shortcuts/DesktopHintShown");
     if (!GlobalShortcuts::systemHasHotkeys() && !store->value(hintShown).toBool()) {
-        notifyProblem(tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName()),
-                      GlobalShortcuts::desktopShortcutHint());
+        notifyProblem(hotkeysTitle, GlobalShortcuts::desktopShortcutHint());
         store->setValue(hintShown, true);
     }
     // A desktop that binds hotkeys later (a Wayland desktop's portal) says no later.
     connect(
         hotkeys, &GlobalShortcuts::refusedLater, this,
         [this](const QList<QKeySequence> &refused, const QString &reason) {
+            // Worded in the language of the moment.
             notifyProblem(
                 tr("%1 - Hotkeys not available").arg(QCoreApplication::applicationName()),
                 tr("These hotkeys could not be registered: %1. %2").arg(keyNames(refused), reason));

@@ -39,7 +39,6 @@ void GlobalShortcuts::load(const QString &key, const QString &defaultText)
 
 GlobalHotkey *GlobalShortcuts::registerHotkey(const QString &key, const QKeySequence &sequence)
 {
-    refusals.remove(key);
     auto *hotkey = new GlobalHotkey(this);
     // Desktops that list the programs' shortcuts show these.
     if (key == Fullscreen)

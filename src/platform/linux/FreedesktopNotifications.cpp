@@ -15,7 +15,14 @@ const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 } // namespace
 
-FreedesktopNotifications::FreedesktopNotifications(QObject *parent) : QObject(parent) {}
+FreedesktopNotifications::FreedesktopNotifications(QObject *parent) : QObject(parent)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
+                SLOT(onClosed(uint, uint)));
+}
 
 FreedesktopNotifications *FreedesktopNotifications::instance()
 {
@@ -28,13 +35,6 @@ bool FreedesktopNotifications::isAvailable()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    if (!connected) {
-        connected = true;
-        bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
-                    SLOT(onActionInvoked(uint, QString)));
-        bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
-                    SLOT(onClosed(uint, uint)));
-    }
     // The service may also be started by the bus on the first call.
     QDBusConnectionInterface *daemon = bus.interface();
     return daemon->isServiceRegistered(Service).value() ||

@@ -37,7 +37,6 @@ private:
     void send(const Notice &notice);
     void closeNotice(uint id);
 
-    bool connected = false;
     // The notice on the screen, 0 while none is known.
     uint current = 0;
     // A call is on its way; what is asked meanwhile waits for its answer.

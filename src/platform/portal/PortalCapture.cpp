@@ -3,8 +3,6 @@
 #include "platform/portal/PortalRequest.h"
 
 #include <QCoreApplication>
-#include <QDBusReply>
-#include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -35,12 +33,7 @@ bool PortalCapture::isAvailable() const
 bool PortalCapture::picksWindow() const
 {
     // Portals before version 2 ignore "interactive" and take the whole desktop at once.
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        PortalRequest::Service, PortalRequest::Path,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    call << ScreenshotInterface << QStringLiteral("version");
-    const QDBusReply<QDBusVariant> reply = bus.call(call);
-    return reply.isValid() && reply.value().variant().toUInt() >= 2;
+    return PortalRequest::version(bus, ScreenshotInterface) >= 2;
 }
 
 QPixmap PortalCapture::grabPickedWindow(bool cursor)

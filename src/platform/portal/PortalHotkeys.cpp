@@ -8,7 +8,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDebug>
-#include <QRandomGenerator>
 #include <QTimer>
 
 namespace {
@@ -22,9 +21,11 @@ struct PortalShortcut
     QVariantMap properties;
 };
 
-QString newToken()
+// Said of a call that no portal answered.
+QString unavailable(const PortalRequest *request)
 {
-    return QStringLiteral("vistrelle%1").arg(QRandomGenerator::global()->generate());
+    return PortalHotkeys::tr("The desktop offers no global shortcuts service (portal): %1")
+        .arg(request->error());
 }
 } // namespace
 
@@ -68,14 +69,8 @@ PortalHotkeys::~PortalHotkeys()
 
 bool PortalHotkeys::isOffered(const QDBusConnection &bus)
 {
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        PortalRequest::Service, PortalRequest::Path,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << Interface << QStringLiteral("version");
     // A portal started on demand by the bus takes a moment.
-    return bus.call(get, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+    return PortalRequest::version(bus, Interface, 10000) > 0;
 }
 
 QString PortalHotkeys::trigger(QKeyCombination keys)
@@ -188,18 +183,17 @@ void PortalHotkeys::bind()
     }
     binding = true;
     round = entries.keys();
-    const QString token = newToken();
+    const QString token = PortalRequest::newToken();
     QDBusMessage call = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
                                                        Interface, QStringLiteral("CreateSession"));
     call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), newToken()}};
+                        {QStringLiteral("session_handle_token"), PortalRequest::newToken()}};
     auto *request = new PortalRequest(bus, this);
     connect(request, &PortalRequest::finished, this,
             [this, request](PortalRequest::Response response) {
                 request->deleteLater();
                 if (response == PortalRequest::Unavailable) {
-                    refuse(round, tr("The desktop offers no global shortcuts service (portal): %1")
-                                      .arg(request->error()));
+                    refuse(round, unavailable(request));
                     finishRound(QString());
                     return;
                 }
@@ -232,7 +226,7 @@ void PortalHotkeys::bindShortcuts(const QString &handle)
             properties.insert(QStringLiteral("preferred_trigger"), keys);
         shortcuts.append({entry->name, properties});
     }
-    const QString token = newToken();
+    const QString token = PortalRequest::newToken();
     QDBusMessage call = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
                                                        Interface, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(handle)) << QVariant::fromValue(shortcuts)
@@ -245,8 +239,7 @@ void PortalHotkeys::bindShortcuts(const QString &handle)
                 if (response == PortalRequest::Cancelled)
                     reason = tr("The desktop did not allow them.");
                 else if (response == PortalRequest::Unavailable)
-                    reason = tr("The desktop offers no global shortcuts service (portal): %1")
-                                 .arg(request->error());
+                    reason = unavailable(request);
                 else if (response != PortalRequest::Success)
                     reason = tr("The desktop's global shortcuts service failed.");
                 if (!reason.isEmpty()) {

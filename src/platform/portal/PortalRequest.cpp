@@ -4,6 +4,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -18,6 +19,17 @@ const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request"
 QString PortalRequest::newToken()
 {
     return QStringLiteral("vistrelle%1").arg(QRandomGenerator::global()->generate());
+}
+
+uint PortalRequest::version(const QDBusConnection &bus, const QString &interface, int timeoutMs)
+{
+    if (!bus.isConnected())
+        return 0;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << interface << QStringLiteral("version");
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, timeoutMs);
+    return reply.isValid() ? reply.value().variant().toUInt() : 0;
 }
 
 PortalRequest::PortalRequest(const QDBusConnection &bus, QObject *parent)

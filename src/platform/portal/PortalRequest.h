@@ -33,6 +33,9 @@ public:
 
     // A fresh "handle_token" for the next call.
     static QString newToken();
+    // The "version" the portal gives for one of its interfaces; 0 when it does not offer
+    // the interface (or no portal answers within the timeout).
+    static uint version(const QDBusConnection &bus, const QString &interface, int timeoutMs = -1);
 
     static const QString Service; // "org.freedesktop.portal.Desktop"
     static const QString Path;    // "/org/freedesktop/portal/desktop"
